@@ -2,8 +2,12 @@
 
 #include "engine/base/AppIdentity.h"
 #include "platform/settings/BurnLogSettings.h"
+#include "platform/settings/RegistryFormat.h"
 #include "platform/settings/RegistrySettings.h"
 #include "tests/platform/settings/ConfigHome.h"
+#include "tests/support/TempDir.h"
+
+#include <QLibraryInfo>
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -155,6 +159,23 @@ TEST_F(TAppRegistryTest, GenericReadsAndWritesUseTheCallersNameAndDefault)
         TAppRegistry::ReadString(QStringLiteral("Text"), QString(), TRegistryRoot::CurrentUser),
         QStringLiteral("t"));
     EXPECT_FALSE(TAppRegistry::ReadBool(QStringLiteral("Text"), false, TRegistryRoot::CurrentUser));
+}
+
+TEST_F(TAppRegistryTest, LocalMachineRootIsTheSystemWideStore)
+{
+    TempDir systemFolder;
+    QSettings::setPath(RegistryFormat(), QSettings::SystemScope,
+        QString::fromStdString(systemFolder.path().string()));
+    TAppRegistry::WriteInteger(QStringLiteral("Shared"), 5, TRegistryRoot::LocalMachine);
+    EXPECT_EQ(
+        TAppRegistry::ReadInteger(QStringLiteral("Shared"), 0, TRegistryRoot::LocalMachine), 5);
+    EXPECT_EQ(TAppRegistry::ReadInteger(QStringLiteral("Shared"), 0, TRegistryRoot::CurrentUser), 0)
+        << "no fallback from the user's store to the system's";
+    EXPECT_TRUE(QFileInfo(QString::fromStdString(systemFolder.file(
+                              "Ferrovaleworks Software/Korvantel CD Recorder.kreg")))
+                    .isFile());
+    QSettings::setPath(
+        RegistryFormat(), QSettings::SystemScope, QLibraryInfo::path(QLibraryInfo::SettingsPath));
 }
 
 TEST_F(TAppRegistryTest, FailedWritesAreIgnored)
