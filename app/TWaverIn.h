@@ -18,6 +18,8 @@
 // Captures the track format from one sound device and hands every filled device buffer, as a
 // copy, to the owner window through WM_WAVERIN_BUFFER. Eight buffers of 16,384 bytes
 // circulate: every copy taken with GetBuffer hands one buffer back to the device.
+// Held through TWaverInPtr: the callback queues only for a recorder someone holds, and when it
+// holds the last reference the recorder is destroyed on the device's thread.
 // Threads: the callback runs on the device's thread; everything else on the owner's thread.
 class TWaverIn : public ZBaseObject
 {

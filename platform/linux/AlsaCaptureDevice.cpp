@@ -389,7 +389,8 @@ void AlsaCaptureDevice::RunCapture(std::shared_ptr<Capture> pCapture)
                 MarkDone(*pHeader);
                 // A Reset or Close from inside the callback sets bStop; after it nothing here
                 // may touch the PCM or a header again.
-                capture.fnCallback(CaptureMessage::Data, capture.pInstance, pHeader);
+                if (capture.fnCallback)
+                    capture.fnCallback(CaptureMessage::Data, capture.pInstance, pHeader);
                 continue;
             }
             // A PCM that fails for good (a card unplugged) captures nothing more; the queued
