@@ -9,8 +9,10 @@ namespace WaveFileUtils {
 
 namespace {
 
-// Outputs per channel computed before they are handed on, whatever the ratio.
+// The most outputs of one channel held as floats at once, whatever the ratio and block size.
 constexpr std::size_t s_nPassFrames = std::size_t(1) << 20;
+// An output rate above 2^20 times the input rate is refused: one input frame would overflow a
+// pass, and the caller's output could not be held.
 constexpr int s_nMaxUpRatioBits = 20;
 
 struct Filter
