@@ -83,5 +83,5 @@ private:
     int64_t m_nLength = 0;
     TMode m_Mode = zmNotReady;
     int32_t m_nVolume = 500;
-    QTimer m_timer;
+    QTimer m_timer { this };
 };
