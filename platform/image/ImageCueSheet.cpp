@@ -25,8 +25,8 @@ std::string Text(std::string_view imageFileName, const std::vector<std::int32_t>
     strText += "\" BINARY\n";
     std::int32_t nStart = 0;
     for (std::size_t n = 0; n < vTrackBlocks.size(); ++n) {
-        char szTrack[8];
-        std::snprintf(szTrack, sizeof szTrack, "%02d", static_cast<int>(n % 100 + 1));
+        char szTrack[16];
+        std::snprintf(szTrack, sizeof szTrack, "%02d", static_cast<int>(n + 1));
         strText += "  TRACK " + std::string(szTrack) + " AUDIO\n";
         strText += "    INDEX 01 " + Msf(nStart) + "\n";
         nStart += vTrackBlocks[n];

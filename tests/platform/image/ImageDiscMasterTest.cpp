@@ -324,6 +324,17 @@ TEST_F(ImageDiscMasterTest, ClearingTheContentAllowsARecordingAgain)
     EXPECT_TRUE(ReadFile(Folder() / "disc1.bin") == OneBlock);
 }
 
+TEST_F(ImageDiscMasterTest, ADiscHoldsNinetyNineTracksAtMost)
+{
+    auto pMaster = Master();
+    ASSERT_TRUE(Prepare(*pMaster));
+    for (int n = 0; n < 99; ++n)
+        AddTrack(*pMaster, 1, OneBlock);
+    EXPECT_EQ(pMaster->CreateAudioTrack(1), 0x8004021Cu) << "the disc cannot hold any more";
+    EXPECT_EQ(pMaster->RecordDisc(false, false), 0x8004021Cu);
+    EXPECT_FALSE(std::filesystem::exists(Folder() / "disc1.bin"));
+}
+
 TEST_F(ImageDiscMasterTest, ABlockSizeThatHoldsNoWholeFrameIsNone)
 {
     const struct
