@@ -1,0 +1,14 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace UtilFuncs {
+
+// Length and format of a WAV file, trusting the size of the chunk after the format chunk.
+// A file that cannot be opened gives zeros. A header it does not accept throws
+// UtilFuncs::Exception with the text to show. nSeconds is 0 when channels or rate are 0.
+void GetWavFileInfo(const std::string &strPath, std::int32_t &nSeconds, std::int32_t &nBits,
+    std::int32_t &nChannels, std::int32_t &nRate);
+
+} // namespace UtilFuncs

@@ -1,0 +1,167 @@
+#include "engine/base/FileStream.h"
+
+#include "tests/support/TempDir.h"
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <iterator>
+#include <string>
+
+namespace {
+
+std::string Contents(const std::string &strPath)
+{
+    std::ifstream file(strPath, std::ios::binary);
+    return { std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>() };
+}
+
+void Store(const std::string &strPath, const std::string &strContents)
+{
+    std::ofstream(strPath, std::ios::binary) << strContents;
+}
+
+TEST(FileStream, WritesReadsSeeksAndResizes)
+{
+    TempDir dir;
+    FileStream stream(dir.file("a.bin"), FileStream::Mode::Create);
+    stream.Write("0123456789", 10);
+    EXPECT_EQ(stream.Position(), 10);
+    EXPECT_EQ(stream.Size(), 10);
+
+    EXPECT_EQ(stream.Seek(-4, FileStream::Origin::End), 6);
+    char buffer[8] = {};
+    EXPECT_EQ(stream.Read(buffer, sizeof buffer), 4u) << "short at the end of the file";
+    EXPECT_EQ(std::string(buffer, 4), "6789");
+    EXPECT_EQ(stream.Read(buffer, sizeof buffer), 0u);
+
+    EXPECT_EQ(stream.Seek(2), 2);
+    EXPECT_EQ(stream.Seek(3, FileStream::Origin::Current), 5);
+    stream.SetSize(7);
+    EXPECT_EQ(stream.Size(), 7);
+    EXPECT_EQ(stream.Position(), 5) << "resizing does not move";
+    stream.Flush();
+    EXPECT_EQ(Contents(dir.file("a.bin")), "0123456");
+
+    // Beyond the end is allowed; before the start is not.
+    EXPECT_EQ(stream.Seek(1LL << 33), 1LL << 33) << "64-bit offsets";
+    EXPECT_THROW(stream.Seek(-1), FileStreamError);
+}
+
+struct ModeCase
+{
+    const char *pszName;
+    FileStream::Mode mode;
+    bool bExisting;
+    bool bOpens;
+    const char *pszAfter; // the file's contents after opening; null: no file
+};
+
+// Names the row in test listings instead of dumping its bytes.
+void PrintTo(const ModeCase &row, std::ostream *pStream)
+{
+    *pStream << row.pszName;
+}
+
+class FileStreamModes : public ::testing::TestWithParam<ModeCase>
+{ };
+
+TEST_P(FileStreamModes, OpenOrRefuse)
+{
+    const ModeCase &row = GetParam();
+    TempDir dir;
+    const std::string strPath = dir.file("f.bin");
+    if (row.bExisting)
+        Store(strPath, "old");
+
+    int nError = -1;
+    const auto pStream = FileStream::Open(strPath, row.mode, &nError);
+    EXPECT_EQ(pStream != nullptr, row.bOpens);
+    EXPECT_EQ(nError, row.bOpens ? 0 : (row.bExisting ? EEXIST : ENOENT));
+    if (!row.bOpens) {
+        EXPECT_THROW(FileStream(strPath, row.mode), FileStreamError);
+    }
+    if (row.pszAfter) {
+        EXPECT_EQ(Contents(strPath), row.pszAfter);
+    } else {
+        EXPECT_FALSE(std::filesystem::exists(strPath));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(All, FileStreamModes,
+    ::testing::Values(
+        ModeCase { "ReadOnlyExisting", FileStream::Mode::ReadOnly, true, true, "old" },
+        ModeCase { "ReadOnlyMissing", FileStream::Mode::ReadOnly, false, false, nullptr },
+        ModeCase { "ReadWriteExisting", FileStream::Mode::ReadWrite, true, true, "old" },
+        ModeCase { "ReadWriteMissing", FileStream::Mode::ReadWrite, false, false, nullptr },
+        ModeCase { "OpenOrCreateExisting", FileStream::Mode::OpenOrCreate, true, true, "old" },
+        ModeCase { "OpenOrCreateMissing", FileStream::Mode::OpenOrCreate, false, true, "" },
+        ModeCase { "CreateExisting", FileStream::Mode::Create, true, true, "" },
+        ModeCase { "CreateMissing", FileStream::Mode::Create, false, true, "" },
+        ModeCase { "CreateNewExisting", FileStream::Mode::CreateNew, true, false, "old" },
+        ModeCase { "CreateNewMissing", FileStream::Mode::CreateNew, false, true, "" }),
+    [](const auto &row) { return std::string(row.param.pszName); });
+
+TEST(FileStream, CreateNewFollowsNoLink)
+{
+    TempDir dir;
+    const std::string strTarget = dir.file("target.bin");
+    Store(strTarget, "keep");
+    std::filesystem::create_symlink(strTarget, dir.file("link"));
+    std::filesystem::create_symlink(dir.file("nowhere.bin"), dir.file("dangling"));
+
+    EXPECT_EQ(FileStream::Open(dir.file("link"), FileStream::Mode::CreateNew), nullptr);
+    EXPECT_EQ(FileStream::Open(dir.file("dangling"), FileStream::Mode::CreateNew), nullptr);
+    EXPECT_EQ(Contents(strTarget), "keep");
+    EXPECT_FALSE(std::filesystem::exists(dir.file("nowhere.bin")));
+}
+
+TEST(FileStream, WriteOnAFullDeviceThrowsWithTheSystemText)
+{
+    FileStream stream("/dev/full", FileStream::Mode::ReadWrite);
+    try {
+        stream.Write("abcd", 4);
+        FAIL() << "the write reported success";
+    } catch (const FileStreamError &error) {
+        EXPECT_EQ(error.Error(), ENOSPC);
+        EXPECT_NE(std::string(error.what()).find(std::strerror(ENOSPC)), std::string::npos)
+            << error.what();
+    }
+}
+
+TEST(FileStream, WriteOnAReadOnlyStreamThrows)
+{
+    TempDir dir;
+    Store(dir.file("r.bin"), "data");
+    FileStream stream(dir.file("r.bin"), FileStream::Mode::ReadOnly);
+    EXPECT_THROW(stream.Write("x", 1), FileStreamError);
+    EXPECT_EQ(Contents(dir.file("r.bin")), "data");
+}
+
+TEST(FileStream, FolderIsNoStream)
+{
+    TempDir dir;
+    int nError = 0;
+    EXPECT_EQ(FileStream::Open(dir.path().string(), FileStream::Mode::ReadOnly, &nError), nullptr);
+    EXPECT_EQ(nError, EISDIR);
+}
+
+TEST(FileStream, IdentityTellsOneFileUnderTwoNames)
+{
+    TempDir dir;
+    Store(dir.file("a.wav"), "a");
+    Store(dir.file("b.wav"), "b");
+    std::filesystem::create_symlink(dir.file("a.wav"), dir.file("alias.wav"));
+
+    const FileStream first(dir.file("a.wav"), FileStream::Mode::ReadOnly);
+    const FileStream second(dir.file("alias.wav"), FileStream::Mode::ReadWrite);
+    const FileStream other(dir.file("b.wav"), FileStream::Mode::ReadOnly);
+    EXPECT_EQ(first.Identity(), second.Identity());
+    EXPECT_NE(first.Identity(), other.Identity());
+    EXPECT_EQ(FileStream::IdentityOfPath(dir.file("alias.wav")), first.Identity());
+    EXPECT_EQ(FileStream::IdentityOfPath(dir.file("missing.wav")), std::nullopt);
+}
+
+} // namespace
