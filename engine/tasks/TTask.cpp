@@ -4,6 +4,9 @@
 #include "engine/tasks/TTaskDoer.h"
 #include "engine/tasks/TTaskDoerAutoLock.h"
 
+#include <algorithm>
+#include <limits>
+
 namespace {
 
 std::int32_t NextTaskId()
@@ -95,4 +98,10 @@ std::string TTask::GetPropString(const std::string &key) const
 {
     ZPropStorePtr pStore = GetPropStore();
     return pStore ? pStore->GetString(key, std::string()) : std::string();
+}
+
+std::int32_t TTask::ClampUnits(std::int64_t nUnits)
+{
+    return static_cast<std::int32_t>(
+        std::clamp<std::int64_t>(nUnits, 0, std::numeric_limits<std::int32_t>::max()));
 }

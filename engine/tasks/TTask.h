@@ -51,6 +51,8 @@ public:
 protected:
     // The string under the key in the engine's store; empty without an engine or key.
     [[nodiscard]] std::string GetPropString(const std::string &key) const;
+    // A unit count in the 32 bits the engine sums; a negative count becomes 0.
+    [[nodiscard]] static std::int32_t ClampUnits(std::int64_t nUnits);
 
 private:
     // Written under the engine's lock or the engine lifetime lock, read by any thread.
