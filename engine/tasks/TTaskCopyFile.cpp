@@ -1,0 +1,113 @@
+#include "engine/tasks/TTaskCopyFile.h"
+
+#include "engine/base/ZLog.h"
+
+#include <algorithm>
+#include <exception>
+
+namespace {
+
+constexpr std::int64_t s_nBlockBytes = 32768;
+
+const char *const s_pszOpenDestination = "Error creating or opening the destination file";
+const char *const s_pszReadData = "Error reading data from source";
+const char *const s_pszWriteData = "Error writing data to destination";
+
+} // namespace
+
+TTaskCopyFile::TTaskCopyFile(const std::string &srcKey, const std::string &dstKey)
+    : m_strSrcKey(srcKey)
+    , m_strDstKey(dstKey)
+    , m_vBuffer(s_nBlockBytes)
+{ }
+
+TTaskCopyFile::~TTaskCopyFile() = default;
+
+void TTaskCopyFile::Prepare()
+{
+    m_strSrcPath = GetPropString(m_strSrcKey);
+    m_pSrc = FileStream::Open(m_strSrcPath, FileStream::Mode::ReadOnly);
+    try {
+        if (m_pSrc)
+            m_nSrcSize = m_pSrc->Size();
+    } catch (const FileStreamError &) {
+        m_pSrc.reset();
+    }
+    if (!m_pSrc) {
+        m_strError = "Error reading source file";
+        return;
+    }
+    m_nTotal = ClampUnits((m_nSrcSize + 1) / s_nBlockBytes + 1);
+}
+
+void TTaskCopyFile::Fail(const std::string &text)
+{
+    if (m_strError.empty())
+        m_strError = text;
+    SetStatus(text);
+}
+
+bool TTaskCopyFile::OpenDestination()
+{
+    m_strDstPath = GetPropString(m_strDstKey);
+    if (m_strDstPath.empty()) {
+        Fail("Error getting the destination file");
+        return false;
+    }
+    // Opened without truncation first: emptying the source through another name of it would
+    // lose it, so that case is refused as a destination held open elsewhere would be.
+    m_pDst = FileStream::Open(m_strDstPath, FileStream::Mode::OpenOrCreate);
+    try {
+        if (m_pDst && m_pDst->Identity() != m_pSrc->Identity()) {
+            m_pDst->SetSize(0);
+            return true;
+        }
+    } catch (const FileStreamError &) { }
+    m_pDst.reset();
+    Fail(s_pszOpenDestination);
+    return false;
+}
+
+void TTaskCopyFile::DoTask()
+{
+    ZLog(0, "TTaskCopyFile::DoTask", "Task %d", GetId());
+    if (!m_strError.empty())
+        SetStatus(m_strError);
+    else if (OpenDestination()) {
+        PostProgress();
+        std::int64_t nPosition = 0;
+        while (m_strError.empty() && !IsStopped() && nPosition < m_nSrcSize) {
+            const auto nBytes =
+                static_cast<std::size_t>(std::min(m_nSrcSize - nPosition, s_nBlockBytes));
+            std::size_t nRead = 0;
+            try {
+                m_pSrc->Seek(nPosition);
+                nRead = m_pSrc->Read(m_vBuffer.data(), nBytes);
+            } catch (const std::exception &) {
+                Fail(s_pszReadData);
+            }
+            // A source that shrank would otherwise be read again without end.
+            if (nRead == 0 && m_strError.empty())
+                Fail(s_pszReadData);
+            if (nRead > 0 && m_strError.empty()) {
+                try {
+                    m_pDst->Seek(nPosition);
+                    m_pDst->Write(m_vBuffer.data(), nRead);
+                } catch (const std::exception &) {
+                    Fail(s_pszWriteData);
+                }
+            }
+            nPosition += static_cast<std::int64_t>(nRead);
+            if (m_nDone < m_nTotal)
+                m_nDone = ClampUnits((nPosition + 1) / s_nBlockBytes + 1);
+            PostProgress();
+        }
+    }
+    if (m_nDone < m_nTotal) {
+        m_nDone = m_nTotal.load();
+        PostProgress();
+    }
+    m_pSrc.reset();
+    m_pDst.reset();
+    PostFinished();
+}

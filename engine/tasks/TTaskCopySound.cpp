@@ -1,0 +1,257 @@
+#include "engine/tasks/TTaskCopySound.h"
+
+#include "engine/base/ZLog.h"
+#include "engine/wave/WaveFileUtils.h"
+
+#include <algorithm>
+#include <exception>
+
+namespace {
+
+constexpr std::int64_t s_nFrameBytes = 4;
+constexpr std::int64_t s_nBlockFrames = TTaskCopySound::s_nBlockBytes / s_nFrameBytes;
+constexpr std::int64_t s_nTrackHeaderSize = 44;
+constexpr std::int32_t s_nTrackRate = 44100;
+constexpr std::int32_t s_nTrackChannels = 2;
+constexpr std::int32_t s_nTrackBits = 16;
+
+const char *const s_pszErrorReadingSource = "Error reading source file";
+const char *const s_pszInvalidFormat = "Invalid source file format";
+const char *const s_pszNoDestination = "Error getting the destination file";
+const char *const s_pszOpenDestination = "Error creating or opening the destination file";
+const char *const s_pszReadData = "Error reading data from source";
+const char *const s_pszWriteData = "Error writing data to destination";
+
+} // namespace
+
+TTaskCopySound::TTaskCopySound(const std::string &srcKey, std::int64_t nFirst, std::int64_t nLast,
+    const std::string &dstKey, bool bAppend)
+    : m_strSrcKey(srcKey)
+    , m_strDstKey(dstKey)
+    , m_nFirst(nFirst)
+    , m_nLast(nLast)
+    , m_bAppend(bAppend)
+    , m_vBuffer(s_nBlockBytes)
+{ }
+
+TTaskCopySound::~TTaskCopySound() = default;
+
+std::unique_ptr<FileStream> TTaskCopySound::OpenStream(
+    const std::string &path, FileStream::Mode mode, std::int64_t &nSize)
+{
+    std::unique_ptr<FileStream> pStream = FileStream::Open(path, mode);
+    if (!pStream)
+        throw WaveFileUtils::FileOperation();
+    nSize = pStream->Size();
+    return pStream;
+}
+
+void TTaskCopySound::Prepare()
+{
+    m_strSrcPath = GetPropString(m_strSrcKey);
+    try {
+        m_pSrc = OpenStream(m_strSrcPath, FileStream::Mode::ReadOnly, m_nSrcSize);
+    } catch (const std::exception &) {
+        m_strError = s_pszErrorReadingSource;
+        return;
+    }
+    bool bRead = false;
+    try {
+        bRead = WaveFileUtils::ReadWavHeader(
+            m_pSrc.get(), m_nSrcDataOffset, m_nSrcFrames, m_nSrcRate, m_nSrcChannels, m_nSrcBits);
+    } catch (const std::exception &) {
+        bRead = false;
+    }
+    if (!bRead || m_nSrcRate != s_nTrackRate || m_nSrcChannels != s_nTrackChannels
+        || m_nSrcBits != s_nTrackBits) {
+        m_strError = s_pszInvalidFormat;
+        m_pSrc.reset();
+        return;
+    }
+    if (m_nLast < 0 || m_nLast >= m_nSrcFrames)
+        m_nLast = m_nSrcFrames - 1;
+    // A range that starts beyond its end counts no units rather than a negative number.
+    m_nTotal = ClampUnits((m_nLast - m_nFirst + 1) / s_nBlockFrames + 1);
+}
+
+void TTaskCopySound::Fail(const std::string &text)
+{
+    if (m_strError.empty())
+        m_strError = text;
+    SetStatus(text);
+}
+
+bool TTaskCopySound::OpenDestination()
+{
+    m_strDstPath = GetPropString(m_strDstKey);
+    if (m_strDstPath.empty()) {
+        Fail(s_pszNoDestination);
+        return false;
+    }
+    try {
+        m_pDst = OpenStream(m_strDstPath, FileStream::Mode::OpenOrCreate, m_nDstSize);
+    } catch (const std::exception &) {
+        Fail(s_pszOpenDestination);
+        return false;
+    }
+    // No share modes to keep a chain from writing into its own source: refuse as a locked
+    // destination would be refused, before a byte of it changes.
+    try {
+        if (m_pSrc && m_pDst->Identity() == m_pSrc->Identity()) {
+            m_pDst.reset();
+            Fail(s_pszOpenDestination);
+            return false;
+        }
+    } catch (const FileStreamError &) {
+        m_pDst.reset();
+        Fail(s_pszOpenDestination);
+        return false;
+    }
+
+    m_nDstStart = 0;
+    m_nDstRate = s_nTrackRate;
+    m_nDstChannels = s_nTrackChannels;
+    m_nDstBits = s_nTrackBits;
+    bool bHasHeader = false;
+    if (m_bAppend) {
+        std::int64_t nDataOffset = 0;
+        std::int64_t nFrames = 0;
+        std::uint32_t nRate = 0;
+        std::uint32_t nChannels = 0;
+        std::uint32_t nBits = 0;
+        try {
+            bHasHeader = WaveFileUtils::ReadWavHeader(
+                m_pDst.get(), nDataOffset, nFrames, nRate, nChannels, nBits);
+        } catch (const std::exception &) {
+            // A malformed header: appending behind it would write a file nobody can read, and
+            // starting afresh would destroy what it holds.
+            m_pDst.reset();
+            Fail(s_pszOpenDestination);
+            return false;
+        }
+        if (bHasHeader) {
+            m_nDstStart = nFrames;
+            m_nDstRate = static_cast<std::int32_t>(nRate);
+            m_nDstChannels = static_cast<std::int32_t>(nChannels);
+            m_nDstBits = static_cast<std::int32_t>(nBits);
+        }
+    }
+    if (!bHasHeader) {
+        try {
+            if (!m_bAppend)
+                m_pDst->SetSize(0);
+            WaveFileUtils::WriteWavHeader(
+                *m_pDst, s_nTrackHeaderSize, 0, s_nTrackRate, s_nTrackChannels, s_nTrackBits);
+        } catch (const std::exception &) {
+            m_pDst.reset();
+            Fail(s_pszWriteData);
+            return false;
+        }
+    }
+    return true;
+}
+
+void TTaskCopySound::RaiseDone(std::int32_t nDone)
+{
+    m_nDone = std::min(nDone, m_nTotal.load());
+}
+
+void TTaskCopySound::DoTask()
+{
+    ZLog(0, "TTaskCopySound::DoTask", "Task %d", GetId());
+    if (!m_strError.empty())
+        SetStatus(m_strError);
+    else if (OpenDestination()) {
+        PostProgress();
+        const std::int64_t nCount = m_nLast - m_nFirst + 1;
+        m_nFramesRead = 0;
+        m_nFramesWritten = 0;
+        while (m_strError.empty() && !IsStopped() && m_nFramesRead < nCount) {
+            const auto nBytes = static_cast<std::int32_t>(
+                std::min((nCount - m_nFramesRead) * s_nFrameBytes, std::int64_t(s_nBlockBytes)));
+            std::int32_t nRead = 0;
+            try {
+                nRead = ReadFrames(
+                    *m_pSrc, m_nSrcDataOffset, m_nFirst + m_nFramesRead, m_vBuffer.data(), nBytes);
+            } catch (const std::exception &) {
+                Fail(s_pszReadData);
+                nRead = 0;
+            }
+            // A source that ends early would otherwise be read again without end.
+            if (nRead <= 0 && m_strError.empty())
+                Fail(s_pszReadData);
+            std::int32_t nWritten = 0;
+            if (nRead > 0 && m_strError.empty()) {
+                try {
+                    nWritten = WriteFrames(*m_pDst, s_nTrackHeaderSize,
+                        m_nDstStart + m_nFramesWritten, m_vBuffer.data(), nRead);
+                } catch (const std::exception &) {
+                    nWritten = 0;
+                }
+                // A write that takes fewer bytes than it was given is as failed as one that
+                // throws: the copy would be shorter than the caller believes.
+                if (nWritten != nRead) {
+                    Fail(s_pszWriteData);
+                    nWritten = std::clamp(nWritten, 0, nRead);
+                }
+            }
+            m_nFramesRead += std::max(nRead, 0) / s_nFrameBytes;
+            m_nFramesWritten += nWritten / s_nFrameBytes;
+            RaiseDone(m_nDone + 1);
+            PostProgress();
+        }
+    }
+
+    if (m_nDone < m_nTotal) {
+        m_nDone = m_nTotal.load();
+        PostProgress();
+    }
+    if (m_pDst) {
+        m_nDstFrames = m_nDstStart + m_nFramesWritten;
+        try {
+            WaveFileUtils::WriteWavHeader(
+                *m_pDst, s_nTrackHeaderSize, m_nDstFrames, m_nDstRate, m_nDstChannels, m_nDstBits);
+        } catch (const std::exception &) {
+            if (m_strError.empty())
+                Fail(s_pszWriteData);
+        }
+    }
+    m_pSrc.reset();
+    m_pDst.reset();
+    PostFinished();
+}
+
+std::int32_t TTaskCopySound::GetTotal() const
+{
+    return m_nTotal;
+}
+
+std::int32_t TTaskCopySound::GetDone() const
+{
+    return m_nDone;
+}
+
+bool TTaskCopySound::IsDone() const
+{
+    return m_nDone >= m_nTotal;
+}
+
+std::int64_t TTaskCopySound::GetDestFrameCount() const
+{
+    return m_nDstFrames;
+}
+
+std::int32_t TTaskCopySound::ReadFrames(FileStream &stream, std::int64_t nDataOffset,
+    std::int64_t nFrame, std::uint8_t *pBuffer, std::int32_t nByteCount)
+{
+    stream.Seek(nDataOffset + s_nFrameBytes * nFrame);
+    return static_cast<std::int32_t>(stream.Read(pBuffer, static_cast<std::size_t>(nByteCount)));
+}
+
+std::int32_t TTaskCopySound::WriteFrames(FileStream &stream, std::int64_t nDataOffset,
+    std::int64_t nFrame, std::uint8_t *pBuffer, std::int32_t nByteCount)
+{
+    stream.Seek(nDataOffset + s_nFrameBytes * nFrame);
+    stream.Write(pBuffer, static_cast<std::size_t>(nByteCount));
+    return nByteCount;
+}

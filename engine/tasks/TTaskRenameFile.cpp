@@ -1,0 +1,47 @@
+#include "engine/tasks/TTaskRenameFile.h"
+
+#include "engine/base/ZLog.h"
+
+#include <cerrno>
+#include <cstdio>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+// Never replaces an existing target. Filesystems that refuse the no-replace flag get a hard
+// link (which fails on an existing name) and the removal of the old name.
+bool MoveWithoutReplacing(const std::string &from, const std::string &to)
+{
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS)
+        return false;
+    if (::link(from.c_str(), to.c_str()) != 0)
+        return false;
+    if (::unlink(from.c_str()) == 0)
+        return true;
+    ::unlink(to.c_str());
+    return false;
+}
+
+} // namespace
+
+TTaskRenameFile::TTaskRenameFile(const std::string &fromKey, const std::string &toKey)
+    : m_strFromKey(fromKey)
+    , m_strToKey(toKey)
+{ }
+
+void TTaskRenameFile::DoTask()
+{
+    ZLog(0, "TTaskRenameFile::DoTask", "Task %d", GetId());
+    PostProgress();
+    const std::string from = GetPropString(m_strFromKey);
+    const std::string to = GetPropString(m_strToKey);
+    if (!from.empty() && !to.empty() && MoveWithoutReplacing(from, to))
+        SetDone();
+    else
+        SetStatus("Unable to rename file");
+    PostFinished();
+}

@@ -1,0 +1,386 @@
+#include "engine/tasks/TTaskDoer.h"
+
+#include "engine/tasks/TTask.h"
+#include "engine/tasks/TTaskDoerAutoLock.h"
+#include "tests/engine/tasks/MessageCounter.h"
+
+#include <QCoreApplication>
+#include <QProcess>
+
+#include <atomic>
+#include <condition_variable>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <mutex>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+namespace {
+
+enum class Behaviour
+{
+    Plain,
+    SetsStatus,
+    Throws,
+};
+
+const std::string kStatus = "Error writing data to destination";
+
+// One unit of work; posts progress when it starts and when it ends, as the real tasks do.
+class ScriptedTask : public TTask
+{
+public:
+    explicit ScriptedTask(Behaviour behaviour)
+        : m_behaviour(behaviour)
+    { }
+
+    void DoTask() override
+    {
+        ++m_nRuns;
+        PostProgress();
+        if (m_behaviour == Behaviour::Throws)
+            throw std::runtime_error("failing task");
+        if (m_behaviour == Behaviour::SetsStatus)
+            SetStatus(kStatus);
+        m_nDone = 1;
+        PostFinished();
+    }
+    [[nodiscard]] std::int32_t GetTotal() const override { return 1; }
+    [[nodiscard]] std::int32_t GetDone() const override { return m_nDone; }
+    [[nodiscard]] bool IsDone() const override { return m_nDone >= 1; }
+
+    [[nodiscard]] int Runs() const { return m_nRuns; }
+
+private:
+    const Behaviour m_behaviour;
+    std::atomic<int> m_nRuns { 0 };
+    std::atomic<int> m_nDone { 0 };
+};
+
+using ScriptedTaskPtr = ZBaseObjectTypedPtr<ScriptedTask>;
+
+enum class Starts
+{
+    Once,
+    TwiceBeforeTheWorkerWakes,
+    TwiceOneAfterTheOther,
+};
+
+struct ChainCase
+{
+    const char *name;
+    std::vector<Behaviour> chain;
+    bool bStopAllFirst;
+    Starts starts;
+    bool bNotify;
+    std::vector<int> expectedRuns;
+    int nExpectedDone;
+    int nExpectedProgress;
+    std::string expectedStatus;
+    int nExpectedUnitsDone;
+};
+
+void PrintTo(const ChainCase &row, std::ostream *pStream)
+{
+    *pStream << row.name;
+}
+
+class TTaskDoerChain : public ::testing::TestWithParam<ChainCase>
+{ };
+
+TEST_P(TTaskDoerChain, RunsAndPostsAsExpected)
+{
+    const ChainCase &row = GetParam();
+    MessageCounter counter;
+    TTTaskDoerPtr pDoer = new TTaskDoer(row.bNotify ? counter.handle() : 0);
+    std::vector<ScriptedTaskPtr> vTasks;
+    for (Behaviour behaviour : row.chain) {
+        vTasks.emplace_back(new ScriptedTask(behaviour));
+        pDoer->AddTask(vTasks.back().get());
+    }
+    if (row.bStopAllFirst)
+        pDoer->StopAll();
+
+    auto finished = [&] {
+        for (std::size_t i = 0; i < vTasks.size(); ++i) {
+            if (vTasks[i]->Runs() < row.expectedRuns[i])
+                return false;
+        }
+        if (!row.bNotify && !vTasks.empty() && row.expectedRuns.back() > 0)
+            return vTasks.back()->IsDone();
+        return counter.nDone >= row.nExpectedDone;
+    };
+
+    switch (row.starts) {
+    case Starts::Once:
+        pDoer->Start();
+        break;
+    case Starts::TwiceBeforeTheWorkerWakes: {
+        // Holding the engine's lock keeps the worker from taking its first task in between.
+        std::atomic<TTaskDoer *> pPlain { pDoer.get() };
+        TTaskDoerAutoLock lock(pPlain);
+        pDoer->Start();
+        pDoer->Start();
+        break;
+    }
+    case Starts::TwiceOneAfterTheOther:
+        pDoer->Start();
+        ASSERT_TRUE(DeliverUntil([&] { return counter.nDone == 1; }));
+        pDoer->Start();
+        break;
+    }
+    ASSERT_TRUE(DeliverUntil(finished));
+    QCoreApplication::sendPostedEvents();
+
+    for (std::size_t i = 0; i < vTasks.size(); ++i)
+        EXPECT_EQ(vTasks[i]->Runs(), row.expectedRuns[i]) << "task " << i + 1;
+    EXPECT_EQ(counter.nDone, row.nExpectedDone);
+    EXPECT_EQ(counter.nProgress, row.nExpectedProgress);
+    EXPECT_EQ(pDoer->GetStatus(), row.expectedStatus);
+    EXPECT_EQ(pDoer->GetTotal(), static_cast<std::int32_t>(row.chain.size()));
+    EXPECT_EQ(pDoer->GetDone(), row.nExpectedUnitsDone);
+    for (WParam id : counter.vDoneIds)
+        EXPECT_EQ(id, static_cast<WParam>(pDoer->GetId()));
+    for (WParam id : counter.vProgressIds) {
+        bool bKnown = false;
+        for (const ScriptedTaskPtr &pTask : vTasks)
+            bKnown = bKnown || id == static_cast<WParam>(pTask->GetId());
+        EXPECT_TRUE(bKnown) << "progress names a task of the chain";
+    }
+}
+
+using B = Behaviour;
+
+INSTANTIATE_TEST_SUITE_P(Cases, TTaskDoerChain,
+    ::testing::Values(ChainCase { "EmptyChain", {}, false, Starts::Once, true, {}, 1, 0, "", 0 },
+        ChainCase { "TwoStartsBeforeTheWorkerWakesRunTheChainOnce", { B::Plain }, false,
+            Starts::TwiceBeforeTheWorkerWakes, true, { 1 }, 2, 2, "", 1 },
+        ChainCase { "StartAfterTheEndRunsTheChainAgain", { B::Plain }, false,
+            Starts::TwiceOneAfterTheOther, true, { 2 }, 2, 4, "", 1 },
+        ChainCase { "StatusInTaskOneOfThreeEndsThePass", { B::SetsStatus, B::Plain, B::Plain },
+            false, Starts::Once, true, { 1, 0, 0 }, 1, 2, kStatus, 1 },
+        ChainCase { "StopAllBeforeStartRunsNothing", { B::Plain, B::Plain }, true, Starts::Once,
+            true, { 0, 0 }, 1, 0, "", 0 },
+        ChainCase { "ThrowingTaskIsPassedOver", { B::Throws, B::Plain }, false, Starts::Once, true,
+            { 1, 1 }, 1, 3, "", 1 },
+        ChainCase { "NotifyWindowZeroPostsNothing", { B::Plain, B::Plain }, false, Starts::Once,
+            false, { 1, 1 }, 0, 0, "", 2 }),
+    [](const ::testing::TestParamInfo<ChainCase> &row) { return std::string(row.param.name); });
+
+// Whether a thread of this process with that kernel id still exists.
+bool ThreadAlive(pid_t tid)
+{
+    return std::filesystem::exists("/proc/self/task/" + std::to_string(tid));
+}
+
+struct Gate
+{
+    void Open()
+    {
+        {
+            std::scoped_lock lock(mutex);
+            bOpen = true;
+        }
+        opened.notify_all();
+    }
+    void Wait()
+    {
+        std::unique_lock lock(mutex);
+        opened.wait(lock, [this] { return bOpen; });
+    }
+
+    std::mutex mutex;
+    std::condition_variable opened;
+    bool bOpen = false;
+};
+
+// Waits at the gate in the middle of its work, then looks at what it can still reach.
+class GatedTask : public TTask
+{
+public:
+    // What the task saw, kept by the test because the worker destroys the task.
+    struct Seen
+    {
+        std::atomic<bool> bEntered { false };
+        std::atomic<pid_t> workerTid { 0 };
+        std::atomic<bool> bStopped { false };
+        std::atomic<bool> bStore { true };
+        std::atomic<bool> bDestroyed { false };
+    };
+
+    GatedTask(Gate *pGate, bool bHoldEngine, Seen *pSeen)
+        : m_pGate(pGate)
+        , m_bHoldEngine(bHoldEngine)
+        , m_pSeen(pSeen)
+    { }
+    ~GatedTask() override { m_pSeen->bDestroyed = true; }
+
+    void DoTask() override
+    {
+        {
+            // Holding the engine here makes the worker drop the engine's last reference.
+            std::atomic<TTaskDoer *> pPlain { m_bHoldEngine ? GetDoer() : nullptr };
+            TTaskDoerAutoLock lock(pPlain);
+            m_pSeen->workerTid = gettid();
+            m_pSeen->bEntered = true;
+            m_pGate->Wait();
+        }
+        m_pSeen->bStopped = IsStopped();
+        m_pSeen->bStore = static_cast<bool>(GetPropStore());
+        PostProgress();
+        SetStatus(kStatus);
+        PostFinished();
+    }
+    [[nodiscard]] std::int32_t GetTotal() const override { return 1; }
+    [[nodiscard]] std::int32_t GetDone() const override { return 0; }
+    [[nodiscard]] bool IsDone() const override { return false; }
+
+private:
+    Gate *m_pGate;
+    const bool m_bHoldEngine;
+    Seen *m_pSeen;
+};
+
+enum class LastReference
+{
+    OnTheUiThread,
+    OnTheWorker,
+};
+
+void PrintTo(LastReference where, std::ostream *pStream)
+{
+    *pStream << (where == LastReference::OnTheWorker ? "OnTheWorker" : "OnTheUiThread");
+}
+
+class TTaskDoerDestroyedWhileRunning : public ::testing::TestWithParam<LastReference>
+{ };
+
+TEST_P(TTaskDoerDestroyedWhileRunning, TaskSeesItselfStoppedAndTheWorkerEnds)
+{
+    const bool bLastReferenceOnWorker = GetParam() == LastReference::OnTheWorker;
+    MessageCounter counter;
+    Gate gate;
+    GatedTask::Seen seen;
+    auto *pTask = new GatedTask(&gate, bLastReferenceOnWorker, &seen);
+    ScriptedTaskPtr pFollower = new ScriptedTask(Behaviour::Plain);
+    {
+        TTTaskDoerPtr pDoer = new TTaskDoer(counter.handle());
+        pDoer->AddTask(pTask);
+        pDoer->AddTask(pFollower.get());
+        pDoer->Start();
+        ASSERT_TRUE(DeliverUntil([&] { return seen.bEntered.load(); }));
+    }
+    gate.Open();
+    ASSERT_TRUE(DeliverUntil([&] { return seen.bDestroyed.load(); }))
+        << "the worker dropped the last reference to the task";
+    ASSERT_GT(seen.workerTid.load(), 0);
+    ASSERT_TRUE(DeliverUntil([&] { return !ThreadAlive(seen.workerTid); }))
+        << "the worker thread ended";
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(counter.nDone, 0);
+    EXPECT_EQ(counter.nProgress, 0);
+    EXPECT_TRUE(seen.bStopped);
+    EXPECT_FALSE(seen.bStore) << "no store without an engine";
+    EXPECT_EQ(pFollower->Runs(), 0);
+    EXPECT_TRUE(pFollower->IsStopped());
+    EXPECT_EQ(pFollower->GetDoer(), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TTaskDoerDestroyedWhileRunning,
+    ::testing::Values(LastReference::OnTheUiThread, LastReference::OnTheWorker),
+    [](const ::testing::TestParamInfo<LastReference> &row) {
+        return std::string(row.param == LastReference::OnTheWorker ? "LastReferenceOnTheWorker"
+                                                                   : "LastReferenceOnTheUiThread");
+    });
+
+TEST(TTaskDoer, TaskWithoutEngineKeepsOnlyItsStoppedFlag)
+{
+    ScriptedTaskPtr pTask = new ScriptedTask(Behaviour::Plain);
+    EXPECT_FALSE(pTask->IsStopped());
+    pTask->Stop();
+    EXPECT_TRUE(pTask->IsStopped());
+    pTask->Restart();
+    EXPECT_TRUE(pTask->IsStopped()) << "Restart needs an engine";
+    pTask->ClearStop();
+    EXPECT_FALSE(pTask->IsStopped());
+    EXPECT_FALSE(pTask->GetPropStore());
+    pTask->SetStatus(kStatus);
+    pTask->PostProgress();
+}
+
+TEST(TTaskDoer, RestartClearsTheTasksFlagAndRunsAnotherPass)
+{
+    MessageCounter counter;
+    TTTaskDoerPtr pDoer = new TTaskDoer(counter.handle());
+    ScriptedTaskPtr pTask = new ScriptedTask(Behaviour::Plain);
+    pDoer->AddTask(pTask.get());
+    pTask->Stop();
+    pDoer->Start();
+    ASSERT_TRUE(DeliverUntil([&] { return counter.nDone == 1; }));
+    EXPECT_EQ(pTask->Runs(), 0) << "Start does not clear a stopped flag";
+    pTask->Restart();
+    ASSERT_TRUE(DeliverUntil([&] { return counter.nDone == 2; }));
+    EXPECT_EQ(pTask->Runs(), 1);
+}
+
+TEST(TTaskDoer, AddTaskIgnoresObjectsThatAreNotTasks)
+{
+    TTTaskDoerPtr pDoer = new TTaskDoer(0);
+    ZPropStorePtr pOther = new ZPropStore;
+    pDoer->AddTask(pOther.get());
+    pDoer->AddTask(nullptr);
+    EXPECT_EQ(pDoer->GetTotal(), 0);
+    EXPECT_EQ(pOther->RefCount(), 1);
+}
+
+TEST(TTaskDoer, TasksShareTheEnginesStore)
+{
+    TTTaskDoerPtr pDoer = new TTaskDoer(0);
+    ScriptedTaskPtr pTask = new ScriptedTask(Behaviour::Plain);
+    pDoer->AddTask(pTask.get());
+    pDoer->GetPropStore()->SetString("SourceFile", "/tmp/a.wav");
+    ASSERT_TRUE(pTask->GetPropStore());
+    EXPECT_EQ(pTask->GetPropStore()->GetString("SourceFile", ""), "/tmp/a.wav");
+    EXPECT_EQ(pTask->GetDoer(), pDoer.get());
+}
+
+TEST(TTaskDoer, IdsCountUpSeparatelyForTasksAndEngines)
+{
+    TTTaskDoerPtr pFirst = new TTaskDoer(0);
+    ScriptedTaskPtr pTaskA = new ScriptedTask(Behaviour::Plain);
+    ScriptedTaskPtr pTaskB = new ScriptedTask(Behaviour::Plain);
+    TTTaskDoerPtr pSecond = new TTaskDoer(0);
+    EXPECT_EQ(pSecond->GetId(), pFirst->GetId() + 1);
+    EXPECT_EQ(pTaskB->GetId(), pTaskA->GetId() + 1);
+}
+
+// The counters are process-wide, so their first values are checked in a process of their own.
+TEST(TTaskDoer, FirstTaskAndFirstEngineOfAProcessHaveIdOne)
+{
+    if (qEnvironmentVariableIsSet("KORVANTEL_FRESH_ID_PROCESS")) {
+        TTTaskDoerPtr pFirst = new TTaskDoer(0);
+        ScriptedTaskPtr pTask = new ScriptedTask(Behaviour::Plain);
+        ScriptedTaskPtr pOther = new ScriptedTask(Behaviour::Plain);
+        TTTaskDoerPtr pSecond = new TTaskDoer(0);
+        EXPECT_EQ(pFirst->GetId(), 1);
+        EXPECT_EQ(pTask->GetId(), 1);
+        EXPECT_EQ(pOther->GetId(), 2);
+        EXPECT_EQ(pSecond->GetId(), 2);
+        return;
+    }
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("KORVANTEL_FRESH_ID_PROCESS", "1");
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::ForwardedChannels);
+    child.start(QCoreApplication::applicationFilePath(),
+        { "--gtest_filter=TTaskDoer.FirstTaskAndFirstEngineOfAProcessHaveIdOne" });
+    ASSERT_TRUE(child.waitForFinished(60000));
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(child.exitCode(), 0);
+}
+
+} // namespace
