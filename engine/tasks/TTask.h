@@ -53,6 +53,9 @@ protected:
     [[nodiscard]] std::string GetPropString(const std::string &key) const;
     // A unit count in the 32 bits the engine sums; a negative count becomes 0.
     [[nodiscard]] static std::int32_t ClampUnits(std::int64_t nUnits);
+    // For a TTaskDoerAutoLock over this task's engine in the tasks that guard their own fields
+    // with the engine's lock.
+    [[nodiscard]] const std::atomic<TTaskDoer *> &DoerPointer() const { return m_pDoer; }
 
 private:
     // Written under the engine's lock or the engine lifetime lock, read by any thread.
