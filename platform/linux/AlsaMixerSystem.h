@@ -1,0 +1,21 @@
+#pragma once
+
+#include "platform/audio/MixerSystem.h"
+
+// The mixer system of the machine's sound cards: the recording devices of SoundDeviceList.h, each
+// with the ALSA simple mixer of its card, whose mixer id is the device's own number. Errors are
+// negative ALSA error codes. User-interface thread only.
+class AlsaMixerSystem : public MixerSystem
+{
+public:
+    AlsaMixerSystem() = default;
+
+    [[nodiscard]] unsigned GetWaveInDeviceCount() override;
+    [[nodiscard]] int GetWaveInProductName(int nWaveInId, std::wstring &strName) override;
+    [[nodiscard]] int GetMixerIdOfWaveIn(int nWaveInId, int &nMixerId) override;
+    // Opens the "default" capture PCM and takes the card behind it; a default device that is no
+    // card (a sound server) has no mixer id.
+    [[nodiscard]] int GetMixerIdOfWaveInMapper(unsigned nSamplesPerSec, unsigned nChannels,
+        unsigned nBitsPerSample, int &nMixerId) override;
+    [[nodiscard]] int OpenMixer(int nMixerId, std::unique_ptr<MixerDevice> &pMixer) override;
+};

@@ -1,0 +1,273 @@
+#include "platform/linux/LibburnDiscMaster.h"
+
+#include "platform/burn/RecordingProgress.h"
+#include "platform/linux/LibburnMapping.h"
+#include "platform/linux/LibburnSession.h"
+
+#include <algorithm>
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include <libburn/libburn.h>
+#include <unistd.h>
+
+// libburn declares its C interface inside this namespace when compiled as C++.
+using namespace burn;
+
+namespace {
+
+constexpr std::int32_t RedbookBlockSize = 2352;
+constexpr std::int32_t BlocksPerSecond = 75;
+constexpr auto PollInterval = std::chrono::milliseconds(100);
+// How long a drive may take to tell what disc it holds after it was grabbed.
+constexpr int MediaPolls = 100;
+
+struct DiscFree
+{
+    void operator()(burn_disc *pDisc) const { burn_disc_free(pDisc); }
+};
+struct SessionFree
+{
+    void operator()(burn_session *pSession) const { burn_session_free(pSession); }
+};
+struct TrackFree
+{
+    void operator()(burn_track *pTrack) const { burn_track_free(pTrack); }
+};
+struct SourceFree
+{
+    void operator()(burn_source *pSource) const { burn_source_free(pSource); }
+};
+struct WriteOptsFree
+{
+    void operator()(burn_write_opts *pOpts) const { burn_write_opts_free(pOpts); }
+};
+
+using DiscPtr = std::unique_ptr<burn_disc, DiscFree>;
+using SessionPtr = std::unique_ptr<burn_session, SessionFree>;
+using TrackPtr = std::unique_ptr<burn_track, TrackFree>;
+using SourcePtr = std::unique_ptr<burn_source, SourceFree>;
+using WriteOptsPtr = std::unique_ptr<burn_write_opts, WriteOptsFree>;
+
+// A drive obtained with burn_drive_scan_and_grab, released (and the disc ejected when asked)
+// when it goes out of scope.
+class GrabbedDrive
+{
+public:
+    GrabbedDrive(const std::string &strAddress, bool bEject)
+        : m_bEject(bEject)
+    {
+        std::string strCopy = strAddress;
+        m_nResult = burn_drive_scan_and_grab(&m_pInfo, strCopy.data(), 1);
+        if (m_nResult <= 0 && m_pInfo) {
+            burn_drive_info_free(m_pInfo);
+            m_pInfo = nullptr;
+        }
+    }
+    ~GrabbedDrive()
+    {
+        if (!m_pInfo)
+            return;
+        burn_drive_release(m_pInfo->drive, m_bEject ? 1 : 0);
+        burn_drive_info_free(m_pInfo);
+    }
+    GrabbedDrive(const GrabbedDrive &) = delete;
+    GrabbedDrive &operator=(const GrabbedDrive &) = delete;
+
+    [[nodiscard]] int Result() const { return m_nResult; }
+    [[nodiscard]] burn_drive *Drive() const { return m_pInfo ? m_pInfo->drive : nullptr; }
+
+private:
+    burn_drive_info *m_pInfo = nullptr;
+    int m_nResult = 0;
+    bool m_bEject;
+};
+
+std::string Trimmed(const char *pText)
+{
+    std::string strText(pText);
+    strText.erase(strText.find_last_not_of(' ') + 1);
+    return strText;
+}
+
+DiscResult CheckMedia(burn_drive *pDrive)
+{
+    burn_disc_status status = burn_disc_get_status(pDrive);
+    for (int n = 0; status == BURN_DISC_UNREADY && n < MediaPolls; ++n) {
+        std::this_thread::sleep_for(PollInterval);
+        status = burn_disc_get_status(pDrive);
+    }
+    int nProfile = 0;
+    char szProfile[80] = {};
+    if (burn_disc_get_profile(pDrive, &nProfile, szProfile) <= 0)
+        nProfile = 0;
+    return LibburnMapping::MediaResult(status, nProfile);
+}
+
+// The libburn model of the disc: one session of audio tracks read from the staged files.
+struct DiscModel
+{
+    DiscPtr pDisc;
+    SessionPtr pSession;
+    std::vector<TrackPtr> vTracks;
+};
+
+bool BuildDisc(DiscModel &model, const std::vector<std::unique_ptr<StagedAudioTrack>> &vStaged)
+{
+    model.pDisc.reset(burn_disc_create());
+    model.pSession.reset(burn_session_create());
+    if (!model.pDisc || !model.pSession
+        || burn_disc_add_session(model.pDisc.get(), model.pSession.get(), BURN_POS_END) == 0)
+        return false;
+    for (const auto &pStaged : vStaged) {
+        TrackPtr pTrack(burn_track_create());
+        if (!pTrack)
+            return false;
+        burn_track_define_data(pTrack.get(), 0, 0, 1, BURN_AUDIO);
+        const int fd = pStaged->OpenReader();
+        // The source owns the descriptor from here on and closes it when freed.
+        SourcePtr pSource(fd >= 0 ? burn_fd_source_new(fd, -1, pStaged->Size()) : nullptr);
+        if (!pSource) {
+            if (fd >= 0)
+                ::close(fd);
+            return false;
+        }
+        if (burn_track_set_source(pTrack.get(), pSource.get()) != BURN_SOURCE_OK
+            || burn_session_add_track(model.pSession.get(), pTrack.get(), BURN_POS_END) == 0)
+            return false;
+        model.vTracks.push_back(std::move(pTrack));
+    }
+    return true;
+}
+
+// Session at once first; libburn's own choice when the drive or disc cannot do it.
+bool ChooseWriteType(burn_write_opts *pOpts, burn_disc *pDisc)
+{
+    char szReasons[BURN_REASONS_LEN] = {};
+    if (burn_write_opts_set_write_type(pOpts, BURN_WRITE_SAO, BURN_BLOCK_SAO) > 0
+        && burn_write_opts_auto_write_type(pOpts, pDisc, szReasons, 1) != BURN_WRITE_NONE)
+        return true;
+    return burn_write_opts_auto_write_type(pOpts, pDisc, szReasons, 0) != BURN_WRITE_NONE;
+}
+
+} // namespace
+
+LibburnDiscMaster::LibburnDiscMaster() = default;
+
+LibburnDiscMaster::~LibburnDiscMaster() = default;
+
+DiscResult LibburnDiscMaster::DoOpen()
+{
+    auto pSession = std::make_unique<LibburnSession>();
+    if (!pSession->IsReady())
+        return DiscMasterResult::Failed;
+    m_pSession = std::move(pSession);
+    return DiscMasterResult::Ok;
+}
+
+void LibburnDiscMaster::DoClose()
+{
+    m_pSession.reset();
+}
+
+std::int32_t LibburnDiscMaster::RecorderAudioBlockSize() const
+{
+    return RedbookBlockSize;
+}
+
+std::optional<std::vector<std::shared_ptr<DiscRecorder>>> LibburnDiscMaster::DoEnumDiscRecorders()
+{
+    burn_drive_info *pInfos = nullptr;
+    unsigned int nDrives = 0;
+    int nScan = 0;
+    while ((nScan = burn_drive_scan(&pInfos, &nDrives)) == 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (nScan < 0)
+        return std::nullopt;
+
+    std::vector<std::shared_ptr<DiscRecorder>> vRecorders;
+    for (unsigned int n = 0; n < nDrives; ++n) {
+        burn_drive_info &info = pInfos[n];
+        char szAddress[BURN_DRIVE_ADR_LEN] = {};
+        const bool bAddress = burn_drive_d_get_adr(info.drive, szAddress) > 0;
+        if (bAddress
+            && LibburnMapping::IsRealDrive(szAddress, burn_drive_get_drive_role(info.drive))
+            && (info.write_cdr || info.write_cdrw)) {
+            DiscRecorderNames names { Trimmed(info.vendor), Trimmed(info.product),
+                Trimmed(info.revision) };
+            vRecorders.push_back(std::make_shared<DiscRecorder>(szAddress, std::move(names),
+                szAddress, LibburnMapping::SpeedX(burn_drive_get_write_speed(info.drive))));
+        }
+        // Drop the scan's hold on every drive at once; a recording grabs its own.
+        burn_drive_info_forget(&info, 0);
+    }
+    burn_drive_info_free(pInfos);
+    return vRecorders;
+}
+
+DiscResult LibburnDiscMaster::DoRecordDisc(bool bSimulate, bool bEjectAfterBurn)
+{
+    const DiscRecorder &recorder = ActiveRecorder();
+    if (!LibburnMapping::IsRealDrive(recorder.GetPath(), 1))
+        return DiscMasterResult::RecorderRemoved;
+    const GrabbedDrive grabbed(recorder.GetPath(), bEjectAfterBurn);
+    if (const DiscResult nGrab = LibburnMapping::GrabResult(grabbed.Result());
+        nGrab != DiscMasterResult::Ok)
+        return nGrab;
+    burn_drive *pDrive = grabbed.Drive();
+    if (!LibburnMapping::IsRealDrive(recorder.GetPath(), burn_drive_get_drive_role(pDrive)))
+        return DiscMasterResult::RecorderRemoved;
+    if (const DiscResult nMedia = CheckMedia(pDrive); nMedia != DiscMasterResult::Ok)
+        return nMedia;
+
+    DiscModel model;
+    WriteOptsPtr pOpts(burn_write_opts_new(pDrive));
+    if (!pOpts || !BuildDisc(model, Tracks()))
+        return DiscMasterResult::WriteSetupFailed;
+    burn_write_opts_set_perform_opc(pOpts.get(), 1);
+    burn_write_opts_set_underrun_proof(pOpts.get(), 1);
+    burn_write_opts_set_multi(pOpts.get(), 0);
+    if (burn_write_opts_set_simulate(pOpts.get(), bSimulate ? 1 : 0) <= 0
+        || !ChooseWriteType(pOpts.get(), model.pDisc.get()))
+        return DiscMasterResult::WriteSetupFailed;
+    if (!LibburnMapping::FitsOnMedia(burn_disc_available_space(pDrive, pOpts.get()),
+            burn_disc_get_sectors(model.pDisc.get())))
+        return DiscMasterResult::DiscFull;
+    burn_drive_set_speed(pDrive, 0, LibburnMapping::WriteSpeedKbps(recorder.WriteSpeed()));
+
+    std::vector<std::int32_t> vTrackBlocks;
+    for (const auto &pTrack : Tracks())
+        vTrackBlocks.push_back(pTrack->Blocks());
+    RecordingProgress progress(Events(), vTrackBlocks);
+    if (Events()) {
+        const std::int32_t nSpeed = std::max(1, recorder.WriteSpeed());
+        Events()->NotifyPreparingBurn(progress.TotalBlocks() / (BlocksPerSecond * nSpeed));
+    }
+
+    burn_disc_write(pOpts.get(), model.pDisc.get());
+    bool bCancelled = false;
+    burn_progress state {};
+    for (;;) {
+        const burn_drive_status status = burn_drive_get_status(pDrive, &state);
+        const LibburnMapping::Phase phase = LibburnMapping::PhaseOf(status);
+        if (phase == LibburnMapping::Phase::Idle)
+            break;
+        if (phase == LibburnMapping::Phase::TrackStart)
+            progress.Writing(state.track, 0);
+        else if (phase == LibburnMapping::Phase::Writing)
+            progress.Writing(state.track, state.sector);
+        else if (phase == LibburnMapping::Phase::Closing)
+            progress.Closing(0);
+        if (!bCancelled && QueryCancel()) {
+            bCancelled = true;
+            burn_drive_cancel(pDrive);
+        }
+        std::this_thread::sleep_for(PollInterval);
+    }
+    const DiscResult nResult =
+        LibburnMapping::WriteResult(burn_drive_wrote_well(pDrive) != 0, bCancelled);
+    if (nResult == DiscMasterResult::Ok)
+        progress.Closing(0);
+    return nResult;
+}
