@@ -12,13 +12,13 @@ export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 ctest --test-dir build-test --output-on-failure -j "$jobs" --timeout 300
 
-# ThreadSanitizer over the threaded engine tests only (the engine, its tasks, its progress
-# dialog and the base library's primitives), in a build folder of its own. Address
+# ThreadSanitizer over the threaded engine tests only (the engine, its tasks and the base
+# library's primitives), in a build folder of its own. Address
 # randomisation is turned off for these processes: this compiler's ThreadSanitizer cannot map
 # its shadow under every kernel's randomisation.
 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKORVANTEL_TSAN=ON \
   -DKORVANTEL_WERROR=ON -DKORVANTEL_TESTS=ON
-cmake --build build-tsan -j "$jobs" --target engine_tests engine_dialogs_tests
+cmake --build build-tsan -j "$jobs" --target engine_tests
 export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$PWD/scripts/tsan.supp"
 setarch "$(uname -m)" -R ctest --test-dir build-tsan --output-on-failure -j "$jobs" --timeout 300 \
   -R 'TTask|TDoerThread|SaveChain|ZSemaphore|ZBaseObject|ZPropStore'
