@@ -13,9 +13,9 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 ctest --test-dir build-test --output-on-failure -j "$jobs" --timeout 300
 
 # ThreadSanitizer over the threaded engine tests only (the engine, its tasks and the base
-# library's primitives), in a build folder of its own. Address
-# randomisation is turned off for these processes: this compiler's ThreadSanitizer cannot map
-# its shadow under every kernel's randomisation.
+# library's primitives), in a build folder of its own. Address randomisation is turned off for
+# these processes: this compiler's ThreadSanitizer cannot map its shadow under every kernel's
+# randomisation.
 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKORVANTEL_TSAN=ON \
   -DKORVANTEL_WERROR=ON -DKORVANTEL_TESTS=ON
 cmake --build build-tsan -j "$jobs" --target engine_tests
