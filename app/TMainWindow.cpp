@@ -429,17 +429,13 @@ void TMainWindow::Dispatch(std::uint32_t nMessage)
         UpdateTrackList();
 }
 
-bool TMainWindow::event(QEvent *pEvent)
+bool TMainWindow::eventFilter(QObject *pWatched, QEvent *pEvent)
 {
+    // The application hears of "What's This?" mode; the menu item shows it.
     if (pEvent->type() == QEvent::EnterWhatsThisMode)
         m_pMenuWhatsThis->setChecked(true);
     else if (pEvent->type() == QEvent::LeaveWhatsThisMode)
         m_pMenuWhatsThis->setChecked(false);
-    return QMainWindow::event(pEvent);
-}
-
-bool TMainWindow::eventFilter(QObject *pWatched, QEvent *pEvent)
-{
     // No "What's This?" pop-up over the track grid: its own pop-up menu applies there.
     if (pEvent->type() == QEvent::WhatsThis
         && (pWatched == m_pGridFiles || pWatched == m_pGridFiles->viewport())) {

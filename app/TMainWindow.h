@@ -140,7 +140,6 @@ signals:
 protected:
     void closeEvent(QCloseEvent *pEvent) override;
     void customEvent(QEvent *pEvent) override;
-    bool event(QEvent *pEvent) override;
     bool eventFilter(QObject *pWatched, QEvent *pEvent) override;
     void showEvent(QShowEvent *pEvent) override;
 
