@@ -163,6 +163,7 @@ private:
     void WriteSettings();
     void RestorePanelHeight();
     void ShowStartUpTip();
+    void ShowHelpMissing();
     void DrawNameItem(
         QPainter &painter, const QStyleOptionViewItem &option, const std::wstring &strName) const;
     [[nodiscard]] bool CurrentTrackRowValid() const;
