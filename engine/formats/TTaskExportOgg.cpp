@@ -175,7 +175,11 @@ bool TTaskExportOgg::CreateDestination()
         PostProgress();
         return false;
     }
-    m_pDst = FormatFiles::CreateDestination(m_strDstPath, m_pSrc->Identity());
+    try {
+        m_pDst = FormatFiles::CreateDestination(m_strDstPath, m_pSrc->Identity());
+    } catch (const FileStreamError &) {
+        m_pDst.reset();
+    }
     if (!m_pDst) {
         Fail(s_pszOpenDestination);
         PostProgress();

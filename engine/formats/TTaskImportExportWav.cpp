@@ -103,15 +103,15 @@ bool TTaskImportExportWav::CreateDestination()
         Fail(s_pszNoDestination);
         return false;
     }
-    m_pDst = FormatFiles::CreateDestination(m_strDstPath, m_pSrc->Identity());
-    if (m_pDst) {
-        try {
+    try {
+        m_pDst = FormatFiles::CreateDestination(m_strDstPath, m_pSrc->Identity());
+        if (m_pDst) {
             WaveFileUtils::WriteWavHeader(
                 *m_pDst, WaveFileUtils::GetWavHeaderSize(), 0, m_nRate, m_nChannels, m_nBits);
             return true;
-        } catch (const std::exception &) {
-            m_pDst.reset();
         }
+    } catch (const std::exception &) {
+        m_pDst.reset();
     }
     Fail(s_pszOpenDestination);
     return false;
@@ -128,9 +128,12 @@ void TTaskImportExportWav::DoTask()
         return;
     }
     PostProgress();
-    Convert();
-    if (!m_pSrc)
-        return; // a read failed: the destination keeps its first header
+    if (!Convert()) {
+        // A read failed: the destination keeps its first header.
+        m_pSrc.reset();
+        m_pDst.reset();
+        return;
+    }
     if (m_nDone < m_nTotal) {
         m_nDone = m_nTotal.load();
         PostProgress();
@@ -141,7 +144,7 @@ void TTaskImportExportWav::DoTask()
     PostFinished();
 }
 
-void TTaskImportExportWav::Convert()
+bool TTaskImportExportWav::Convert()
 {
     const bool bSrc16 = m_nSrcBits == 16;
     const bool bSrcStereo = m_nSrcChannels == 2;
@@ -174,9 +177,7 @@ void TTaskImportExportWav::Convert()
         } catch (const std::exception &) {
             Fail(s_pszReadData);
             PostProgress();
-            m_pSrc.reset();
-            m_pDst.reset();
-            return;
+            return false;
         }
         if (nRead <= 0) {
             m_nDone = m_nTotal.load();
@@ -225,6 +226,7 @@ void TTaskImportExportWav::Convert()
                 std::min<std::int64_t>(100 * m_nFramesRead / m_nSrcFrames, m_nTotal));
         PostProgress();
     }
+    return true;
 }
 
 void TTaskImportExportWav::RewriteHeader()

@@ -41,7 +41,8 @@ private:
     void Fail(const std::string &text);
     bool OpenSource();
     bool CreateDestination();
-    void Convert();
+    // The block loop; false when a read failed (its status is set).
+    bool Convert();
     void RewriteHeader();
 
     std::string m_strError;

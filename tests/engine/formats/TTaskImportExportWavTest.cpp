@@ -152,6 +152,7 @@ Bytes SoxData(const std::string &path)
     return Bytes(bytes.begin() + 44, bytes.end());
 }
 
+// One second of a sine per channel in the source format, converted to the target format.
 struct SoxCase
 {
     const char *name;
@@ -159,6 +160,8 @@ struct SoxCase
     const char *pszChannels;
     const char *pszBits;
     const char *pszEncoding;
+    std::int32_t nRate;
+    std::int32_t nChannels;
     int nTolerance; // the 8-bit source's steps of 256 leave the filters more to differ on
 };
 
@@ -171,38 +174,42 @@ class TTaskImportExportWavSox : public TTaskImportExportWavTest,
                                 public ::testing::WithParamInterface<SoxCase>
 { };
 
-// sox makes the source (a sine per channel) and converts it with its own resampler; the two
-// conversions agree in length and, sample for sample, within what two good filters differ by.
-TEST_P(TTaskImportExportWavSox, ImportAgreesWithSox)
+// sox makes the source and converts it with its own resampler; the two conversions agree in
+// length and, sample for sample, within what two good filters differ by.
+TEST_P(TTaskImportExportWavSox, ConversionAgreesWithSox)
 {
     const SoxCase &row = GetParam();
     ASSERT_TRUE(RunTool({ "sox", "-n", "-r", row.pszRate, "-c", row.pszChannels, "-b", row.pszBits,
         "-e", row.pszEncoding, source, "synth", "1", "sine", "440", "sine", "660", "vol", "0.5" }));
     const std::string reference = dir.file("reference.wav");
-    ASSERT_TRUE(RunTool({ "sox", source, "-r", "44100", "-c", "2", "-b", "16", reference }));
+    ASSERT_TRUE(RunTool({ "sox", source, "-r", std::to_string(row.nRate), "-c",
+        std::to_string(row.nChannels), "-b", "16", reference }));
     const Bytes expected = SoxData(reference);
-    ASSERT_EQ(expected.size(), 44100u * 4);
+    const std::size_t nFrameBytes = 2 * std::size_t(row.nChannels);
+    ASSERT_EQ(expected.size(), std::size_t(row.nRate) * nFrameBytes);
 
-    EXPECT_EQ(Convert(44100, 2, 16), "");
+    EXPECT_EQ(Convert(row.nRate, row.nChannels, 16), "");
     const Bytes converted = Contents(destination);
     ASSERT_GE(converted.size(), 44u);
     const Bytes data(converted.begin() + 44, converted.end());
-    EXPECT_EQ(Field32(converted, 24), 44100u);
+    EXPECT_EQ(Field32(converted, 24), std::uint32_t(row.nRate));
     EXPECT_EQ(Field32(converted, 40), data.size());
     // The resampler keeps its last few frames: there is no flush.
     EXPECT_LE(data.size(), expected.size());
-    EXPECT_GE(data.size(), expected.size() - 64 * 4);
+    EXPECT_GE(data.size(), expected.size() - 64 * nFrameBytes);
     EXPECT_EQ(pTask->GetDone(), 100);
 
     int nLargest = 0;
-    for (std::size_t nAt = 1000 * 4; nAt < data.size() - 1000 * 4; nAt += 2)
+    for (std::size_t nAt = 1000 * nFrameBytes; nAt < data.size() - 1000 * nFrameBytes; nAt += 2)
         nLargest = std::max(nLargest, std::abs(Sample16(data, nAt) - Sample16(expected, nAt)));
     EXPECT_LE(nLargest, row.nTolerance) << "of a sine of amplitude 16,384";
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, TTaskImportExportWavSox,
-    ::testing::Values(SoxCase { "Mono8Bit22050", "22050", "1", "8", "unsigned-integer", 200 },
-        SoxCase { "Stereo16Bit48000", "48000", "2", "16", "signed-integer", 8 }));
+    ::testing::Values(
+        SoxCase { "ImportMono8Bit22050", "22050", "1", "8", "unsigned-integer", 44100, 2, 200 },
+        SoxCase { "ImportStereo16Bit48000", "48000", "2", "16", "signed-integer", 44100, 2, 8 },
+        SoxCase { "ExportMono22050", "44100", "2", "16", "signed-integer", 22050, 1, 8 }));
 
 struct RefusedCase
 {
@@ -235,6 +242,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, TTaskImportExportWavRefused,
     ::testing::Values(RefusedCase { "RateZero", WithRate(0) },
         RefusedCase { "RateBeyondSigned32Bits", WithRate(0x80000000u) },
         RefusedCase { "RateAllOnes", WithRate(0xFFFFFFFFu) },
+        RefusedCase { "NoChannels", Concat(Header(4, 44100, 0, 16), Bytes { 1, 2, 3, 4 }) },
+        RefusedCase {
+            "SamplesNarrowerThanAByte", Concat(Header(4, 44100, 2, 4), Bytes { 1, 2, 3, 4 }) },
         RefusedCase { "ShorterThanAHeader", WavTestBytes::Shortened(Header(0), 43) },
         RefusedCase {
             "NoDataChunk", Concat(WavTestBytes::Shortened(Header(0), 36), Bytes(60, 'x')) }));
@@ -272,6 +282,35 @@ TEST_F(TTaskImportExportWavTest, OneHertzSourceIsConvertedInBoundedBlocks)
     ASSERT_GE(converted.size(), 44u);
     EXPECT_EQ(Field32(converted, 40), converted.size() - 44)
         << "the header counts what was written";
+}
+
+// A source that cannot be read after its first block.
+class SecondReadFails : public TTaskImportExportWav
+{
+public:
+    using TTaskImportExportWav::TTaskImportExportWav;
+
+protected:
+    std::int32_t ReadFrames(FileStream &stream, std::int64_t nDataOffset,
+        std::int64_t nBytePosition, std::uint8_t *pBuffer, std::int32_t nCount) override
+    {
+        if (++m_nReads > 1)
+            throw FileStreamError("Cannot read", 5);
+        return TTaskImportExportWav::ReadFrames(
+            stream, nDataOffset, nBytePosition, pBuffer, nCount);
+    }
+
+private:
+    int m_nReads = 0;
+};
+
+TEST_F(TTaskImportExportWavTest, ReadFailureLeavesTheFirstHeader)
+{
+    TaskTestFiles::WriteTrack(source, 20000, 4);
+    TTaskImportExportWavPtr pFailing = new SecondReadFails("SrcFile", "DstFile", 44100, 2, 16);
+    EXPECT_EQ(Run(pFailing.get()), "Error reading data from source");
+    EXPECT_EQ(Contents(destination), Concat(Header(0), TaskTestFiles::Frames(4, 0, 8192)))
+        << "the first block written behind a header of no frames";
 }
 
 struct SameFileCase
