@@ -83,10 +83,8 @@ private:
 // A rate the resampler can take to the track's: a header may hold any 32-bit value.
 bool IsUsableRate(long nRate)
 {
-    if (nRate <= 0 || nRate > std::numeric_limits<std::int32_t>::max())
-        return false;
-    WaveFileUtils::resample_struct probe;
-    return probe.SetRates(static_cast<std::int32_t>(nRate), s_nTrackRate);
+    // Any rate from 1 Hz up keeps the output within the resampler's ratio limit.
+    return nRate > 0 && nRate <= std::numeric_limits<std::int32_t>::max();
 }
 
 // Every logical stream of the file is looked at before a destination exists.
@@ -205,13 +203,20 @@ void TTaskImportOgg::DoTask()
         }
         if (nRead == 0)
             break;
+        bool bUsable = true;
         if (const vorbis_info *pInfo = ov_info(decoder.Get(), -1)) {
-            // Every stream's rate was accepted when the file was opened.
-            m_nRate = static_cast<std::int32_t>(pInfo->rate);
-            m_nChannels = pInfo->channels;
-            (void)resampler.SetRates(m_nRate, s_nTrackRate);
+            // Checked again: a stream that is not seekable shows its later links only here.
+            bUsable = IsUsableRate(pInfo->rate);
+            if (bUsable) {
+                m_nRate = static_cast<std::int32_t>(pInfo->rate);
+                m_nChannels = pInfo->channels;
+                bUsable = resampler.SetRates(m_nRate, s_nTrackRate);
+            }
         }
-        if (!WriteDecoded(
+        if (!bUsable)
+            Fail(s_pszReadData);
+        if (!bUsable
+            || !WriteDecoded(
                 resampler, reinterpret_cast<const std::uint8_t *>(buffer.data()), nRead)) {
             PostProgress();
             decoder.Clear();

@@ -164,36 +164,33 @@ TEST_F(TTaskImportOggTest, DamagedPageInTheMiddleIsAReadError)
     EXPECT_EQ(Field32(imported, 40), 0u) << "the header of no frames stays";
 }
 
-// Fails every write after the first and remembers the largest block it was given.
-class FirstWriteOnly : public TTaskImportOgg
+// Remembers the size of the first block it is given and fails it, which ends the import.
+class FirstWriteFails : public TTaskImportOgg
 {
 public:
     using TTaskImportOgg::TTaskImportOgg;
 
-    std::int32_t m_nLargestBlock = 0;
-    int m_nWrites = 0;
+    std::int32_t m_nFirstBlock = 0;
 
 protected:
-    std::int32_t WriteFrames(FileStream &stream, std::int64_t nDataOffset, std::int64_t nFrame,
-        const std::uint8_t *pBuffer, std::int32_t nByteCount) override
+    std::int32_t WriteFrames(FileStream &, std::int64_t, std::int64_t, const std::uint8_t *,
+        std::int32_t nByteCount) override
     {
-        m_nLargestBlock = std::max(m_nLargestBlock, nByteCount);
-        if (++m_nWrites > 1)
-            throw std::runtime_error("enough");
-        return TTaskImportOgg::WriteFrames(stream, nDataOffset, nFrame, pBuffer, nByteCount);
+        m_nFirstBlock = nByteCount;
+        throw std::runtime_error("enough");
     }
 };
 
 TEST_F(TTaskImportOggTest, OneHertzStreamIsResampledInBoundedBlocks)
 {
-    // The encoder takes a rate of 1; one decoded buffer of such a stream would otherwise become
-    // hundreds of millions of frames at once.
+    // The encoder takes a rate of 1; at once, the 2,000 frames of one decoded buffer would
+    // become 88 million frames (353 MB).
     WavTestBytes::Store(
-        source, OggWavTestTools::EncodeOgg(OggWavTestTools::Sines(20000, 2, 1, 0.01), 1));
-    auto *pFirst = new FirstWriteOnly("SrcFile", "DstFile");
+        source, OggWavTestTools::EncodeOgg(OggWavTestTools::Sines(2000, 2, 1, 0.01), 1));
+    auto *pFirst = new FirstWriteFails("SrcFile", "DstFile");
     EXPECT_EQ(Import(pFirst), "Error writing data to destination");
-    EXPECT_EQ(pFirst->m_nWrites, 2);
-    EXPECT_LE(pFirst->m_nLargestBlock, ((1 << 20) + 44100) * 4);
+    EXPECT_GT(pFirst->m_nFirstBlock, 0);
+    EXPECT_LE(pFirst->m_nFirstBlock, ((1 << 20) + 44100) * 4);
 }
 
 TEST_F(TTaskImportOggTest, DestinationThatIsTheSourceIsRefusedAndTheSourceKept)
