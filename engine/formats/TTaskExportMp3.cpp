@@ -263,30 +263,38 @@ bool TTaskExportMp3::Encode(FilePtr pFile)
 void TTaskExportMp3::DoTask()
 {
     ZLog(0, "TTaskExportMp3::DoTask", "Task %d", GetId());
+    const bool bExported = Export();
+    // Closed on every path: a chain that failed may be kept for a while.
+    m_pSrc.reset();
+    if (bExported)
+        PostFinished();
+}
+
+bool TTaskExportMp3::Export()
+{
     m_strSrcPath = Mp3TaskUtils::LongFileName(GetPropString(m_strSrcKey));
     if (m_strSrcPath.empty()) {
         Fail(s_pszNoSource);
-        return;
+        return false;
     }
     if (!OpenSource())
-        return;
+        return false;
     m_strDstPath = GetPropString(m_strDstKey);
     if (m_strDstPath.empty()) {
         Fail(s_pszNoDestination);
-        return;
+        return false;
     }
     FilePtr pDst = OpenDestination();
     if (!pDst) {
         Fail(s_pszOpenDestination);
-        return;
+        return false;
     }
     if (!Encode(std::move(pDst)))
-        return;
+        return false;
 
     if (m_nDone < m_nTotal) {
         SetDone(m_nTotal);
         PostProgress();
     }
-    m_pSrc.reset();
-    PostFinished();
+    return true;
 }

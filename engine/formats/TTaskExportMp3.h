@@ -45,6 +45,8 @@ private:
     using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
 
     void Fail(const std::string &text, bool bPostProgress = true);
+    // The whole export; false after a failure.
+    bool Export();
     // Opens the source and reads its header; false after a failure.
     bool OpenSource();
     // Opens the destination as the mode "wb+" does; null when it cannot, or when it is the source.

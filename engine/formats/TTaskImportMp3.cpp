@@ -280,10 +280,20 @@ bool TTaskImportMp3::Decode(TMp3Decoder &decoder, const StreamFormat &format)
 void TTaskImportMp3::DoTask()
 {
     ZLog(0, "TTaskImportMp3::DoTask", "Task %d", GetId());
+    const bool bImported = Import();
+    // Closed on every path: a chain that failed may be kept for a while.
+    m_pDst.reset();
+    m_pSrc.reset();
+    if (bImported)
+        PostFinished();
+}
+
+bool TTaskImportMp3::Import()
+{
     m_strSrcPath = Mp3TaskUtils::LongFileName(GetPropString(m_strSrcKey));
     if (m_strSrcPath.empty()) {
         Fail(s_pszNoSource);
-        return;
+        return false;
     }
     try {
         m_pSrc = FileStream::Open(m_strSrcPath, FileStream::Mode::ReadOnly);
@@ -294,30 +304,30 @@ void TTaskImportMp3::DoTask()
     }
     if (!m_pSrc) {
         Fail(s_pszOpenSource);
-        return;
+        return false;
     }
     m_strDstPath = GetPropString(m_strDstKey);
     if (m_strDstPath.empty()) {
         Fail(s_pszNoDestination);
-        return;
+        return false;
     }
     if (!OpenDestination())
-        return;
+        return false;
 
     std::unique_ptr<TMp3Decoder> pDecoder = TMp3Decoder::Create();
     if (!pDecoder) {
         Fail(s_pszInitDecoder);
-        return;
+        return false;
     }
     m_nFramesWritten = 0;
     m_nReadPosition = 0;
     StreamFormat format;
     if (!Probe(*pDecoder, format)) {
         Fail(s_pszBadHeader);
-        return;
+        return false;
     }
     if (!Decode(*pDecoder, format))
-        return;
+        return false;
 
     if (m_nDone < m_nTotal) {
         SetDone(m_nTotal);
@@ -328,9 +338,7 @@ void TTaskImportMp3::DoTask()
             s_nTrackChannels, s_nTrackBits);
     } catch (const std::exception &) {
         Fail(s_pszWriteData);
-        return;
+        return false;
     }
-    m_pDst.reset();
-    m_pSrc.reset();
-    PostFinished();
+    return true;
 }

@@ -46,6 +46,8 @@ private:
     };
 
     void Fail(const std::string &text);
+    // The whole import; false after a failure.
+    bool Import();
     bool OpenDestination();
     // Reads exactly nCount bytes or throws: the probe fails on anything less.
     void ReadExactly(std::uint8_t *pBuffer, std::int32_t nCount);
