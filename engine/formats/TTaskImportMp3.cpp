@@ -21,6 +21,8 @@ constexpr std::int32_t s_nInputBytes = 1024;
 constexpr std::int32_t s_nHeaderSearchBytes = 100;
 // The decoder's own delay, plus the one frame by which its output lags.
 constexpr std::int64_t s_nDecoderDelay = 529;
+// Frames gathered before a write.
+constexpr std::size_t s_nWriteFrames = 16384;
 // No resampler call makes more than about this many frames, however low the source rate.
 constexpr std::int64_t s_nMaxResampledFrames = std::int64_t(1) << 20;
 
@@ -202,17 +204,37 @@ bool TTaskImportMp3::Decode(TMp3Decoder &decoder, const StreamFormat &format)
 
     std::array<std::uint8_t, s_nInputBytes> input {};
     std::array<std::uint8_t, TMp3Decoder::s_nOutputBytes> output {};
-    WaveFileUtils::t_vecSamples vDecoded;
-    WaveFileUtils::t_vecSamples vResampled;
     std::int32_t nInput = 0;
+    WaveFileUtils::t_vecSamples vDecoded;
+    // Frames made but not yet written. Writing them in blocks rather than one decoded frame at a
+    // time saves most of the system calls, which cost as much as decoding.
+    WaveFileUtils::t_vecSamples vPending;
 
-    const auto write = [&](const WaveFileUtils::t_vecSamples &vFrames) {
-        const auto nBytes = static_cast<std::int32_t>(4 * vFrames.size());
-        const std::int32_t nWritten = WriteFrames(*m_pDst, m_nDstDataOffset, m_nFramesWritten,
-            reinterpret_cast<const std::uint8_t *>(vFrames.data()), nBytes);
-        if (nWritten != nBytes)
-            throw WaveFileUtils::FileOperation();
-        m_nFramesWritten += static_cast<std::int64_t>(vFrames.size());
+    // Writes what is pending; false after a failure, which it reports.
+    const auto flush = [&]() -> bool {
+        if (vPending.empty())
+            return true;
+        const auto nBytes = static_cast<std::int32_t>(4 * vPending.size());
+        std::int32_t nWritten = -1;
+        try {
+            nWritten = WriteFrames(*m_pDst, m_nDstDataOffset, m_nFramesWritten,
+                reinterpret_cast<const std::uint8_t *>(vPending.data()), nBytes);
+        } catch (const std::exception &) {
+            nWritten = -1;
+        }
+        if (nWritten != nBytes) {
+            Fail(s_pszWriteData);
+            return false;
+        }
+        m_nFramesWritten += static_cast<std::int64_t>(vPending.size());
+        vPending.clear();
+        return true;
+    };
+    // A failure other than a write: what was decoded before it still reaches the destination.
+    const auto failAfterFlush = [&](const char *pszText) {
+        if (flush())
+            Fail(pszText);
+        return false;
     };
 
     for (;;) {
@@ -222,8 +244,7 @@ bool TTaskImportMp3::Decode(TMp3Decoder &decoder, const StreamFormat &format)
             nResult = decoder.Decode(
                 input.data(), static_cast<std::size_t>(nInput), output.data(), nBytesDone);
         } catch (const std::exception &) {
-            Fail(s_pszDecodeData);
-            return false;
+            return failAfterFlush(s_pszDecodeData);
         }
         while (nResult == TMp3Decoder::s_nFrame) {
             vDecoded.clear();
@@ -236,44 +257,39 @@ bool TTaskImportMp3::Decode(TMp3Decoder &decoder, const StreamFormat &format)
                         WaveFileUtils::BytesToSample(&output[nAt], true, format.m_bStereo));
             }
             try {
-                if (format.m_nRate == s_nTrackRate) {
-                    if (!vDecoded.empty())
-                        write(vDecoded);
-                } else {
-                    for (std::size_t nFirst = 0; nFirst < vDecoded.size(); nFirst += nPiece) {
-                        vResampled.clear();
-                        WaveFileUtils::Resample(resampler, vDecoded.data() + nFirst,
-                            std::min(nPiece, vDecoded.size() - nFirst), vResampled);
-                        if (!vResampled.empty())
-                            write(vResampled);
-                    }
+                if (format.m_nRate == s_nTrackRate)
+                    vPending.insert(vPending.end(), vDecoded.begin(), vDecoded.end());
+                for (std::size_t nFirst = 0;
+                     format.m_nRate != s_nTrackRate && nFirst < vDecoded.size(); nFirst += nPiece) {
+                    WaveFileUtils::Resample(resampler, vDecoded.data() + nFirst,
+                        std::min(nPiece, vDecoded.size() - nFirst), vPending);
+                    if (vPending.size() >= s_nWriteFrames && !flush())
+                        return false;
                 }
             } catch (const std::exception &) {
                 Fail(s_pszWriteData);
                 return false;
             }
+            if (vPending.size() >= s_nWriteFrames && !flush())
+                return false;
             try {
                 nResult = decoder.Decode(nullptr, 0, output.data(), nBytesDone);
             } catch (const std::exception &) {
-                Fail(s_pszDecodeData);
-                return false;
+                return failAfterFlush(s_pszDecodeData);
             }
         }
 
         SetDone(Mp3TaskUtils::Percent(m_nReadPosition, m_nSrcSize));
         PostProgress();
-        if (nResult == TMp3Decoder::s_nError) {
-            Fail(s_pszBadStream);
-            return false;
-        }
+        if (nResult == TMp3Decoder::s_nError)
+            return failAfterFlush(s_pszBadStream);
         try {
             nInput = ReadFrames(*m_pSrc, input.data(), s_nInputBytes);
         } catch (const std::exception &) {
-            Fail(s_pszReadData);
-            return false;
+            return failAfterFlush(s_pszReadData);
         }
         if (nInput < 1)
-            return true;
+            return flush();
     }
 }
 
