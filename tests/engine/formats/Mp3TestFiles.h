@@ -2,12 +2,11 @@
 
 #include "tests/engine/tasks/TaskTestFiles.h"
 
-#include <QProcess>
 #include <QStandardPaths>
 #include <QString>
-#include <QStringList>
 
 #include <array>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -15,6 +14,10 @@
 #include <numbers>
 #include <ostream>
 #include <string>
+#include <vector>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 // Sound files for the MP3 tests, and the lame program as the independent encoder and decoder.
 namespace Mp3TestFiles {
@@ -51,18 +54,31 @@ inline void WriteWav(const std::string &path, std::uint32_t nFrames, std::uint32
             Tones(nFrames, nRate, nChannels, dLeftHz, dRightHz, bNoise)));
 }
 
-// Runs the lame program quietly with the arguments; true when it succeeds.
-inline bool RunLame(const QStringList &arguments)
+// Runs the lame program quietly with the arguments; true when it succeeds. A plain fork and exec:
+// the thread sanitizer follows those, but not the shared-memory clone by which QProcess starts
+// a program, and would report races in the engine's threads afterwards.
+inline bool RunLame(const std::vector<std::string> &arguments)
 {
     const QString program = QStandardPaths::findExecutable(QStringLiteral("lame"));
     if (program.isEmpty()) {
         ADD_FAILURE() << "the lame program is missing: scripts/install-deps.sh --test installs it";
         return false;
     }
-    QProcess process;
-    process.start(program, QStringList { QStringLiteral("--quiet") } + arguments);
-    return process.waitForFinished(120000) && process.exitStatus() == QProcess::NormalExit
-        && process.exitCode() == 0;
+    const std::string path = program.toStdString();
+    std::vector<std::string> vStrings { path, "--quiet" };
+    vStrings.insert(vStrings.end(), arguments.begin(), arguments.end());
+    std::vector<char *> vArguments;
+    for (std::string &argument : vStrings)
+        vArguments.push_back(argument.data());
+    vArguments.push_back(nullptr);
+    const pid_t nChild = ::fork();
+    if (nChild == 0) {
+        ::execv(path.c_str(), vArguments.data());
+        ::_exit(127);
+    }
+    int nStatus = 0;
+    while (nChild > 0 && ::waitpid(nChild, &nStatus, 0) < 0 && errno == EINTR) { }
+    return nChild > 0 && WIFEXITED(nStatus) && WEXITSTATUS(nStatus) == 0;
 }
 
 // The bytes of a WAV file's data chunk.

@@ -5,8 +5,6 @@
 #include "tests/engine/tasks/TaskTestFiles.h"
 #include "tests/support/TempDir.h"
 
-#include <QString>
-
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <ostream>
@@ -42,8 +40,8 @@ ExportResult Export(
 Bytes LameEncoding(const TempDir &dir, const std::string &wav, int nBitRate, bool bStereo)
 {
     const std::string mp3 = dir.file("lame.mp3");
-    EXPECT_TRUE(Mp3TestFiles::RunLame({ "--noreplaygain", "--cbr", "-b", QString::number(nBitRate),
-        "-m", bStereo ? "s" : "m", QString::fromStdString(wav), QString::fromStdString(mp3) }));
+    EXPECT_TRUE(Mp3TestFiles::RunLame({ "--noreplaygain", "--cbr", "-b", std::to_string(nBitRate),
+        "-m", bStereo ? "s" : "m", wav, mp3 }));
     return Contents(mp3);
 }
 

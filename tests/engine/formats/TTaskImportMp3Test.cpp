@@ -5,8 +5,6 @@
 #include "tests/engine/tasks/TaskTestFiles.h"
 #include "tests/support/TempDir.h"
 
-#include <QString>
-
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <ostream>
@@ -61,11 +59,11 @@ protected:
         const std::string wav = dir.file(name + ".wav");
         const std::string mp3 = dir.file(name + ".mp3");
         Mp3TestFiles::WriteWav(wav, kSoundFrames);
-        QStringList arguments { "--noreplaygain", "-b", "128", "-m", "s" };
+        std::vector<std::string> arguments { "--noreplaygain", "-b", "128", "-m", "s" };
         if (!bTagged)
-            arguments << "-t";
-        EXPECT_TRUE(Mp3TestFiles::RunLame(
-            arguments << QString::fromStdString(wav) << QString::fromStdString(mp3)));
+            arguments.push_back("-t");
+        arguments.insert(arguments.end(), { wav, mp3 });
+        EXPECT_TRUE(Mp3TestFiles::RunLame(arguments));
         return mp3;
     }
 
@@ -101,8 +99,7 @@ TEST_F(TTaskImportMp3Test, DropsTheDecoderAndEncoderDelay)
         TaskTestFiles::Header(std::uint32_t(nDecoded - 1105)));
     EXPECT_EQ(Tail(untaggedImport, kHeaderSize + 4 * 577), Tail(taggedImport, kHeaderSize));
 
-    ASSERT_TRUE(Mp3TestFiles::RunLame({ "--decode", QString::fromStdString(tagged),
-        QString::fromStdString(dir.file("tagged-lame.wav")) }));
+    ASSERT_TRUE(Mp3TestFiles::RunLame({ "--decode", tagged, dir.file("tagged-lame.wav") }));
     const Bytes lamePcm = Mp3TestFiles::PcmOf(Contents(dir.file("tagged-lame.wav")));
     ASSERT_EQ(lamePcm.size(), std::size_t(kSoundFrames) * 4);
     EXPECT_TRUE(std::equal(lamePcm.begin(), lamePcm.end(), taggedImport.begin() + kHeaderSize));
@@ -215,8 +212,7 @@ TEST_F(TTaskImportMp3Test, WidensAndResamplesMono)
     const std::string mp3 = dir.file("mono.mp3");
     constexpr std::uint32_t kMonoFrames = 44100;
     Mp3TestFiles::WriteWav(wav, kMonoFrames, 22050, 1, 1000.0, 0.0, false);
-    ASSERT_TRUE(Mp3TestFiles::RunLame({ "--noreplaygain", "-b", "32", "-m", "m",
-        QString::fromStdString(wav), QString::fromStdString(mp3) }));
+    ASSERT_TRUE(Mp3TestFiles::RunLame({ "--noreplaygain", "-b", "32", "-m", "m", wav, mp3 }));
 
     EXPECT_EQ(Import(mp3, dir.file("import.wav")).status, "");
     const Bytes import = Contents(dir.file("import.wav"));
