@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/TMainWindow.h"
+#include "engine/base/TAppRegistry.h"
 #include "tests/app/MainWindowFixture.h"
 
 #include <QCoreApplication>
@@ -27,6 +28,8 @@ protected:
         // A window closed by an earlier test of this process stored its own track folder.
         Store(QStringLiteral("Options"), QStringLiteral("TrackDir"),
             QDir(Home()).filePath(QStringLiteral("KorvantelTracks")));
+        // No start-up tip may open over a test that lets the update timer run.
+        TAppRegistry::SetShowStartUpTips(false);
     }
 
     // The device fills one buffer with the bytes; the window then handles its messages.
