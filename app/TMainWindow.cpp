@@ -4,6 +4,7 @@
 #include "app/MainWindowImages.h"
 #include "app/TBufferPaint.h"
 #include "engine/base/FileStream.h"
+#include "engine/base/UtilFuncsMessageBoxes.h"
 #include "engine/base/UtilFuncsMixer.h"
 #include "engine/base/ZLog.h"
 #include "platform/ui/AppMessageIds.h"
@@ -28,7 +29,7 @@
 #include <QSlider>
 #include <QSplitter>
 #include <QStatusBar>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -38,10 +39,6 @@
 #include <cstdlib>
 #include <ctime>
 #include <utility>
-
-std::unique_ptr<FileStream> TMainWindow::s_pRecordStream;
-bool TMainWindow::s_bFileOpen = false;
-std::uint64_t TMainWindow::s_nFramesWritten = 0;
 
 namespace {
 
@@ -56,8 +53,6 @@ constexpr QSize s_designedSize(760, 560);
 constexpr int s_nPanel1MinimumHeight = 140;
 constexpr int s_nTrackGroupMinimumHeight = 150;
 constexpr int s_nUpdateIntervalMs = 1000;
-constexpr int s_nGridColumns = 7;
-constexpr int s_nGridRowHeight = 18;
 constexpr int s_nInitialInputLevel = 50;
 
 // An action of the window: its short-cut works wherever the window has the focus.
@@ -117,6 +112,7 @@ TMainWindow::TMainWindow(CaptureDeviceFactory fnCreateDevice, QWidget *pOwner)
     m_pGlSplitter1->addWidget(m_pPanel5);
     m_pGlSplitter1->setStretchFactor(0, 0);
     m_pGlSplitter1->setStretchFactor(1, 1);
+    connect(m_pGlSplitter1, &QSplitter::splitterMoved, this, &TMainWindow::glSplitter1Moved);
     setCentralWidget(m_pGlSplitter1);
     m_pStatusBar = new QStatusBar(this);
     m_pStatusBar->setObjectName(QStringLiteral("StatusBar"));
@@ -216,6 +212,8 @@ void TMainWindow::CreateActions()
     m_pActPrepForMenuCapture = NewAction(this, QStringLiteral("actPrepForMenuCapture"),
         QStringLiteral("actPrepForMenuCapture"), QString(),
         QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::ALT | Qt::Key_P), -1);
+    connect(m_pActToggleRecord, &QAction::triggered, this, &TMainWindow::actToggleRecordExecute);
+    connect(m_pActPauseRecord, &QAction::triggered, this, &TMainWindow::actPauseRecordExecute);
 }
 
 void TMainWindow::CreateMenus()
@@ -299,6 +297,7 @@ void TMainWindow::CreateInputGroup()
     m_pScope->SetAutoClear(false);
     m_pScope->SetColor(Qt::black);
     m_pScope->setMinimumSize(1, 1);
+    InstallScope();
 
     auto *pLevelRow = new QHBoxLayout;
     pLevelRow->addWidget(m_pInputLevel, 1);
@@ -332,25 +331,7 @@ void TMainWindow::CreateTrackGroup()
              m_pActDelete, m_pActImportTrack, m_pActExportTrack, m_pActRename, m_pActBurn })
         m_pTBXToolbar4->addAction(pAction);
 
-    m_pGridFiles = new QTableWidget(0, s_nGridColumns, m_pGlGroupBox2);
-    m_pGridFiles->setObjectName(QStringLiteral("gridFiles"));
-    m_pGridFiles->setHorizontalHeaderLabels(
-        { QString(), QString(), QStringLiteral("Track Name"), QStringLiteral("Length"),
-            QStringLiteral("Size"), QStringLiteral("Created"), QStringLiteral("Modified") });
-    m_pGridFiles->verticalHeader()->hide();
-    m_pGridFiles->verticalHeader()->setDefaultSectionSize(s_nGridRowHeight);
-    m_pGridFiles->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_pGridFiles->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_pGridFiles->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_pGridFiles->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_pGridFiles->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_pGridFiles->setColumnWidth(0, 10);
-    m_pGridFiles->setColumnWidth(1, 22);
-    m_pGridFiles->horizontalHeader()->setMinimumSectionSize(10);
-    m_pGridFiles->setColumnWidth(2, 140);
-    m_pGridFiles->horizontalHeader()->setStretchLastSection(true);
-    m_pGridFiles->installEventFilter(this);
-    m_pGridFiles->viewport()->installEventFilter(this);
+    CreateTrackGrid();
 
     m_pGridFilePopUpMenu = new QMenu(m_pGridFiles);
     m_pGridFilePopUpMenu->setObjectName(QStringLiteral("gridFilePopUpMenu"));
@@ -365,10 +346,6 @@ void TMainWindow::CreateTrackGroup()
         m_pGridFilePopUpMenu->popup(m_pGridFiles->viewport()->mapToGlobal(point));
     });
 
-    m_pScrollFiles = new QScrollBar(Qt::Vertical, m_pGlGroupBox2);
-    m_pScrollFiles->setObjectName(QStringLiteral("scrollFiles"));
-    m_pScrollFiles->setRange(0, 1);
-    m_pScrollFiles->hide();
     m_pHtmlLabel = new QLabel(m_pGlGroupBox2);
     m_pHtmlLabel->setObjectName(QStringLiteral("htmlLabel"));
     m_pHtmlLabel->setTextFormat(Qt::RichText);

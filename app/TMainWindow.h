@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/THelpRouter.h"
+#include "app/TRecordingFile.h"
 #include "app/TWaverIn.h"
 #include "platform/audio/CaptureDeviceFactory.h"
 #include "platform/ui/AppMessage.h"
@@ -17,7 +18,6 @@
 #include <string>
 #include <vector>
 
-class FileStream;
 class QAction;
 class QCheckBox;
 class QComboBox;
@@ -32,10 +32,12 @@ class QSlider;
 class QSplitter;
 class QStatusBar;
 class QStyleOptionViewItem;
-class QTableWidget;
+class QTableView;
 class QTimer;
 class QToolBar;
 class TBufferPaint;
+class TTrackListModel;
+class TWaverInAutoBuffer;
 
 // The program's main window. It owns the program's life: it lists the recording devices and
 // their input lines, keeps the recorder running on the chosen device from construction to close
@@ -98,11 +100,36 @@ public:
     // The window is closing: monitoring stops, then the settings are written.
     void FormClose();
 
+    // The file name for the next recording; empty when no name is free.
+    [[nodiscard]] QString NextTrackName() const;
+    void StartRecording();
+    void StopRecording();
+    void actToggleRecordExecute();
+    void actPauseRecordExecute();
     void OnWaverInBufferReady();
     void UpdateTimerTimer();
     void UpdateControls();
-    void UpdateTrackList();
+
+    void ScopePaint(TBufferPaint &sender, bool &bStop);
     void InputLevelChange();
+    void InputLevelMouseDown(Qt::MouseButton button);
+    void InputLevelMouseUp(Qt::MouseButton button);
+
+    void UpdateTrackList();
+    // Selects the first row of exactly that name and scrolls it into view; nothing when none.
+    void SelectTrackRow(const QString &strName);
+    void gridFilesCheckBoxClick(int nRow, bool bChecked);
+    // 1, -1 or 0 comparing the listed tracks of two names by size (column 4), creation (5) or
+    // modification time (6); 0 when either is not listed.
+    [[nodiscard]] int gridFilesRawCompare(
+        int nColumn, const QString &strName1, const QString &strName2) const;
+    void gridFilesRowMoved(int nFrom, int nTo);
+    void gridFilesClickCell(int nRow, int nColumn);
+    void gridFilesRightClickCell(int nRow);
+    void gridFilesSelectionChanged();
+    void gridFilesTopLeftChanged();
+    void scrollFilesChange();
+    void glSplitter1Moved();
 
     void menuOptionsClick();
     void menuAboutClick();
@@ -123,7 +150,9 @@ public:
     [[nodiscard]] TBufferPaint *Scope() const { return m_pScope; }
     [[nodiscard]] QSplitter *glSplitter1() const { return m_pGlSplitter1; }
     [[nodiscard]] QWidget *Panel1() const { return m_pPanel1; }
-    [[nodiscard]] QTableWidget *gridFiles() const { return m_pGridFiles; }
+    [[nodiscard]] QTableView *gridFiles() const { return m_pGridFiles; }
+    [[nodiscard]] TTrackListModel *TrackList() const { return m_pTrackList; }
+    [[nodiscard]] QScrollBar *scrollFiles() const { return m_pScrollFiles; }
     [[nodiscard]] QLabel *htmlLabel() const { return m_pHtmlLabel; }
     [[nodiscard]] QLabel *StatusBarText() const { return m_pStatusText; }
     [[nodiscard]] QTimer *UpdateTimer() const { return m_pUpdateTimer; }
@@ -132,6 +161,14 @@ public:
     [[nodiscard]] const QString &TrackDir() const { return m_strTrackDir; }
     [[nodiscard]] const QString &ImportTrackInitDir() const { return m_strImportTrackInitDir; }
     [[nodiscard]] int TargetPercent() const { return m_nTargetPercent; }
+    [[nodiscard]] bool IsRecording() const { return m_bRecording; }
+    [[nodiscard]] bool IsPaused() const { return m_bPaused; }
+    [[nodiscard]] const QString &RecordingName() const { return m_strRecordingName; }
+    [[nodiscard]] std::int64_t BytesWritten() const { return m_nBytesWritten; }
+    [[nodiscard]] const std::vector<std::int16_t> &ScopeMax() const { return m_vScopeMax; }
+    [[nodiscard]] const std::vector<std::int16_t> &ScopeMin() const { return m_vScopeMin; }
+    [[nodiscard]] const std::map<QString, TrackInfo> &Tracks() const { return m_mapTracks; }
+    [[nodiscard]] TRecordingFile &RecordingFile() { return m_recordingFile; }
 
 signals:
     // The window has closed; the program ends.
@@ -156,6 +193,8 @@ private:
     void CreateTrackGroup();
     void SetWhatsThisTexts();
     void InstallNameDrawing();
+    void InstallScope();
+    void CreateTrackGrid();
 
     void SetDefaultFolders();
     void ListAudioDevices();
@@ -170,6 +209,13 @@ private:
     [[nodiscard]] QString ApplyTrackDirOption(const QString &strTrackDir) const;
 
     void Dispatch(std::uint32_t nMessage);
+
+    // The file part of the buffer handler; false when the track file could not be created.
+    [[nodiscard]] bool WriteToTrack(const TWaverInAutoBuffer &buffer);
+    void EndRecordingAtSizeLimit();
+    void ComputeScope(const TWaverInAutoBuffer &buffer);
+    [[nodiscard]] int VisibleTrackRows() const;
+    void ScrollTrackRowIntoView(int nRow);
 
     AppWindowRegistration m_registration;
     CaptureDeviceFactory m_fnCreateDevice;
@@ -207,7 +253,8 @@ private:
     TBufferPaint *m_pScope = nullptr;
     QGroupBox *m_pGlGroupBox2 = nullptr;
     QToolBar *m_pTBXToolbar4 = nullptr;
-    QTableWidget *m_pGridFiles = nullptr;
+    QTableView *m_pGridFiles = nullptr;
+    TTrackListModel *m_pTrackList = nullptr;
     QScrollBar *m_pScrollFiles = nullptr;
     QLabel *m_pHtmlLabel = nullptr;
     QMenu *m_pGridFilePopUpMenu = nullptr;
@@ -254,8 +301,8 @@ private:
     bool m_bCaptureLayout = false;
     TWaverInPtr m_pWaverIn;
 
-    // The recording file, kept by OnWaverInBufferReady across its calls.
-    static std::unique_ptr<FileStream> s_pRecordStream;
-    static bool s_bFileOpen;
-    static std::uint64_t s_nFramesWritten;
+    // The track file being written, kept by OnWaverInBufferReady across its calls.
+    TRecordingFile m_recordingFile;
+    bool m_bWriteErrorShown = false; // a write-failure box is open
+    bool m_bUpdatingTrackList = false;
 };

@@ -1,21 +1,34 @@
-// The recorder's buffers, the update timer and the state-dependent controls.
+// Recording to numbered tracks: the next name, the recording and pause states, the recorder's
+// buffers, the update timer and the state-dependent controls.
 
 #include "app/MainWindowImages.h"
+#include "app/TBufferPaint.h"
 #include "app/TMainWindow.h"
+#include "app/TTrackListModel.h"
 #include "app/TWaverInAutoBuffer.h"
+#include "app/TrackFolderFiles.h"
 #include "engine/base/TAppRegistry.h"
+#include "engine/base/UtilFuncsMessageBoxes.h"
 #include "engine/base/UtilFuncsText.h"
+#include "engine/wave/WaveFileUtils.h"
 
 #include <QAction>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
-#include <QTableWidget>
+#include <QSet>
+#include <QTableView>
 
 #include <chrono>
 
 namespace {
 
 constexpr std::uint32_t s_dwTimerCatchUpMs = 1250;
+constexpr int s_nLastTrackNumber = 999;
+
+const QString s_strNotification = QStringLiteral("Notification");
 
 // Milliseconds on a 32-bit counter that wraps, like the system's tick count.
 std::uint32_t TickCount()
@@ -25,20 +38,164 @@ std::uint32_t TickCount()
         std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count());
 }
 
+// The number that the text forms: blanks, a sign and decimal digits, nothing after them.
+bool TextToInteger(const QString &strText, int &nValue)
+{
+    int i = 0;
+    while (i < strText.size() && strText[i] == QLatin1Char(' '))
+        ++i;
+    const QString strNumber = strText.mid(i);
+    const bool bSigned =
+        strNumber.startsWith(QLatin1Char('+')) || strNumber.startsWith(QLatin1Char('-'));
+    const qsizetype nDigitsStart = bSigned ? 1 : 0;
+    if (strNumber.size() <= nDigitsStart)
+        return false;
+    for (qsizetype j = nDigitsStart; j < strNumber.size(); ++j)
+        if (strNumber[j] < QLatin1Char('0') || strNumber[j] > QLatin1Char('9'))
+            return false;
+    bool bNumber = false;
+    nValue = strNumber.toInt(&bNumber, 10);
+    return bNumber;
+}
+
+// The name without its extension: everything before the last dot.
+QString WithoutExtension(const QString &strName)
+{
+    const qsizetype nDot = strName.lastIndexOf(QLatin1Char('.'));
+    return nDot < 0 ? strName : strName.left(nDot);
+}
+
 } // namespace
+
+QString TMainWindow::NextTrackName() const
+{
+    const QFileInfoList vFiles = TrackFolderFiles::WavFiles(m_strTrackDir);
+    int nHighest = 0;
+    // Letter case apart, a name is taken: on Linux "TRACK002.WAV" would otherwise sit beside
+    // the Track002.wav recorded next to it.
+    QSet<QString> setTaken;
+    for (const QFileInfo &file : vFiles) {
+        setTaken.insert(file.fileName().toCaseFolded());
+        int nNumber = 0;
+        if (TextToInteger(WithoutExtension(file.fileName()).right(3), nNumber)
+            && nNumber > nHighest)
+            nHighest = nNumber;
+    }
+    const QDir trackDir(m_strTrackDir);
+    const int nLast = std::max(s_nLastTrackNumber, nHighest + 1);
+    for (int n = nHighest + 1; n <= nLast; ++n) {
+        const QString strCandidate =
+            QStringLiteral("Track%1.wav")
+                .arg((QStringLiteral("000") + QString::number(n)).right(3));
+        if (!setTaken.contains(strCandidate.toCaseFolded())
+            && !QFileInfo::exists(trackDir.filePath(strCandidate)))
+            return strCandidate;
+    }
+    return {};
+}
+
+void TMainWindow::StartRecording()
+{
+    m_strRecordingName = NextTrackName();
+    m_bRecording = !m_strRecordingName.isEmpty();
+}
+
+void TMainWindow::StopRecording()
+{
+    m_bRecording = false;
+    m_nBytesWritten = 0;
+    m_strRecordingName.clear();
+    OnWaverInBufferReady();
+}
+
+void TMainWindow::actToggleRecordExecute()
+{
+    if (m_bRecording)
+        StopRecording();
+    else
+        StartRecording();
+    UpdateControls();
+}
+
+void TMainWindow::actPauseRecordExecute()
+{
+    m_bPaused = m_bRecording && !m_bPaused;
+    UpdateControls();
+}
 
 void TMainWindow::OnWaverInBufferReady()
 {
     // Unsigned difference: the wrap of the tick counter is harmless.
     if (TickCount() - m_dwLastTimerTick > s_dwTimerCatchUpMs)
         UpdateTimerTimer();
-    // Every buffer taken hands one back to the device; a buffer that arrives meanwhile is
-    // taken in the same pass.
+    // Every buffer taken hands one back to the device. Only the last buffer of a pass reaches
+    // the scope, so a busy window catches up by skipping scope updates.
     for (;;) {
         const TWaverInAutoBuffer buffer(m_pWaverIn ? m_pWaverIn->GetBuffer() : nullptr);
+        if (!WriteToTrack(buffer))
+            return;
+        if (m_pWaverIn && m_pWaverIn->HasBuffers())
+            continue;
+        ComputeScope(buffer);
+        m_pScope->update();
         if (!m_pWaverIn || !m_pWaverIn->HasBuffers())
             return;
     }
+}
+
+bool TMainWindow::WriteToTrack(const TWaverInAutoBuffer &buffer)
+{
+    if (m_bRecording && !m_strRecordingName.isEmpty()) {
+        if (!m_recordingFile.IsOpen()) {
+            const QString strPath =
+                QDir(m_strTrackDir)
+                    .filePath(WithoutExtension(m_strRecordingName) + QStringLiteral(".wav"));
+            if (!m_recordingFile.Create(QFile::encodeName(strPath).toStdString())) {
+                m_bRecording = false;
+                m_strRecordingName.clear();
+                UtilFuncs::ShowNotification(this,
+                    QStringLiteral("Error: File could not be created for recording."),
+                    s_strNotification);
+                UpdateControls();
+                return false;
+            }
+            m_nBytesWritten = WaveFileUtils::GetWavHeaderSize();
+        }
+        if (buffer.Size() > 0 && !m_bPaused) {
+            const TRecordingFile::AppendResult result =
+                m_recordingFile.Append(buffer.Data(), buffer.Size());
+            m_nBytesWritten += result.nBytesAppended;
+            if (result.bFull) {
+                EndRecordingAtSizeLimit();
+            } else if (result.bFailed && !m_bWriteErrorShown) {
+                // The box runs a message loop in which later buffers fail too: one box at a time.
+                m_bWriteErrorShown = true;
+                UtilFuncs::ShowNotification(this,
+                    QStringLiteral("Error: Data could not be written to file for recording."),
+                    s_strNotification);
+                m_bWriteErrorShown = false;
+            }
+        }
+    } else if (!m_bRecording && m_recordingFile.IsOpen()) {
+        m_recordingFile.Finish();
+    }
+    return true;
+}
+
+void TMainWindow::EndRecordingAtSizeLimit()
+{
+    // The file is finished before the box opens: buffers handled while it is shown find the
+    // recording over.
+    m_bRecording = false;
+    m_nBytesWritten = 0;
+    const QString strName = m_strRecordingName;
+    m_strRecordingName.clear();
+    m_recordingFile.Finish();
+    UtilFuncs::ShowNotification(this,
+        QStringLiteral("Recording to ") + strName.toHtmlEscaped()
+            + QStringLiteral(" has stopped:<br>a track cannot grow beyond 2 GB."),
+        s_strNotification);
+    UpdateControls();
 }
 
 void TMainWindow::UpdateTimerTimer()
@@ -62,15 +219,15 @@ void TMainWindow::ShowStartUpTip()
 
 bool TMainWindow::CurrentTrackRowValid() const
 {
-    const int nRow = m_pGridFiles->currentRow();
-    return nRow >= 0 && nRow < m_pGridFiles->rowCount();
+    const int nRow = m_pGridFiles->currentIndex().row();
+    return nRow >= 0 && nRow < m_pTrackList->rowCount();
 }
 
 void TMainWindow::UpdateControls()
 {
     UpdateTrackList();
     const bool bValidRow = CurrentTrackRowValid();
-    const int nDataRows = m_pGridFiles->rowCount();
+    const int nDataRows = m_pTrackList->rowCount();
 
     m_pActToggleRecord->setEnabled(true);
     m_pActPauseRecord->setEnabled(m_bRecording);
@@ -111,9 +268,4 @@ void TMainWindow::UpdateControls()
         m_pActPauseRecord->setToolTip(QStringLiteral("Pause Recording"));
         m_pStatusText->setText(QStringLiteral("Track Directory: ") + m_strTrackDir.toHtmlEscaped());
     }
-}
-
-void TMainWindow::UpdateTrackList()
-{
-    // The track list is not part of the program yet.
 }
