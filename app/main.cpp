@@ -1,13 +1,48 @@
-#include <QApplication>
-#include <QMainWindow>
+#include "app/TApplication.h"
+#include "app/TMainWindow.h"
+#include "app/TSplashScreens.h"
+#include "engine/base/AppIdentity.h"
 
+#include <QCoreApplication>
+#include <QPointer>
+
+#include <exception>
+#include <memory>
+
+namespace {
+
+void RunProgram()
+{
+    InitAppIdentity();
+    // The splash frees itself; the pointer only cleans up after a program that ended sooner.
+    const QPointer<TSplashScreens> pSplash = new TSplashScreens;
+    pSplash->show();
+    pSplash->repaint();
+    // Maps the splash, so it is on screen while the main window is built.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    QCoreApplication::setApplicationName(QStringLiteral("Korvantel CD Recorder"));
+    TMainWindow mainWindow;
+    // The program ends with the main window, whatever other windows are still open.
+    QObject::connect(
+        &mainWindow, &TMainWindow::Closed, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+    mainWindow.show();
+    QCoreApplication::exec();
+    delete pSplash.data();
+}
+
+} // namespace
+
+// There is no command line: the arguments go to the application object only.
 int main(int argc, char *argv[])
 {
-    QApplication application(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Korvantel CD Recorder"));
-    QMainWindow mainWindow;
-    mainWindow.setWindowTitle(QStringLiteral("Korvantel CD Recorder"));
-    mainWindow.resize(640, 480);
-    mainWindow.show();
-    return QApplication::exec();
+    std::unique_ptr<TApplication> pApplication;
+    try {
+        pApplication = std::make_unique<TApplication>(argc, argv);
+        QGuiApplication::setQuitOnLastWindowClosed(false);
+        RunProgram();
+    } catch (...) {
+        if (pApplication)
+            TApplication::ShowException(std::current_exception());
+    }
+    return 0;
 }

@@ -1,9 +1,17 @@
 #!/usr/bin/env bash
-# Builds the benchmarks in Release and runs them.
+# Builds the benchmarks in Release and runs them, or only those named:
+#   bench/run.sh [copy_sound_bench|digest_bench ...]
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/install-deps.sh
+bash scripts/install-deps.sh --test
 cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DKORVANTEL_BENCH=ON \
   -DKORVANTEL_TESTS=OFF
-cmake --build build-bench -j "$(nproc)" --target digest_bench
-./build-bench/bench/digest_bench
+cmake --build build-bench -j "$(nproc)"
+benches=("$@")
+if ((${#benches[@]} == 0)); then
+  benches=(copy_sound_bench digest_bench)
+fi
+for bench in "${benches[@]}"; do
+  echo "== $bench"
+  "./build-bench/bench/$bench"
+done

@@ -21,4 +21,4 @@ cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKORVANTEL_TSAN=ON \
 cmake --build build-tsan -j "$jobs" --target engine_tests
 export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$PWD/scripts/tsan.supp"
 setarch "$(uname -m)" -R ctest --test-dir build-tsan --output-on-failure -j "$jobs" --timeout 300 \
-  -R 'TTask|TDoerThread|ZSemaphore|ZBaseObject|ZPropStore'
+  -R 'TTask|TDoerThread|SaveChain|ZSemaphore|ZBaseObject|ZPropStore'

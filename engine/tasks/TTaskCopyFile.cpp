@@ -71,6 +71,9 @@ bool TTaskCopyFile::OpenDestination()
 void TTaskCopyFile::DoTask()
 {
     ZLog(0, "TTaskCopyFile::DoTask", "Task %d", GetId());
+    // The source is closed once the task has run; a chain started again cannot copy it anew.
+    if (m_strError.empty() && !m_pSrc)
+        m_strError = "Error reading source file";
     if (!m_strError.empty())
         SetStatus(m_strError);
     else if (OpenDestination()) {

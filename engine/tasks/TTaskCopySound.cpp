@@ -159,6 +159,9 @@ void TTaskCopySound::RaiseDone(std::int32_t nDone)
 void TTaskCopySound::DoTask()
 {
     ZLog(0, "TTaskCopySound::DoTask", "Task %d", GetId());
+    // The source is closed once the task has run; a chain started again cannot copy it anew.
+    if (m_strError.empty() && !m_pSrc)
+        m_strError = s_pszErrorReadingSource;
     if (!m_strError.empty())
         SetStatus(m_strError);
     else if (OpenDestination()) {

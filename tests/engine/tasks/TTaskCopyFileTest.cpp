@@ -74,6 +74,19 @@ TEST(TTaskCopyFile, SourceThatCannotBeOpenedIsReportedWhenItsTurnComes)
     EXPECT_FALSE(std::filesystem::exists(dir.file("out")));
 }
 
+TEST(TTaskCopyFile, ChainStartedAgainReportsTheClosedSource)
+{
+    TempDir dir;
+    WavTestBytes::Store(dir.file("in"), Pattern(1000));
+    ChainRunner chain;
+    chain.Store().SetString("SourceFile", dir.file("in"));
+    chain.Store().SetString("AliasFile", dir.file("out"));
+    chain.Add(new TTaskCopyFile("SourceFile", "AliasFile"));
+    EXPECT_EQ(chain.Run(), "");
+    EXPECT_EQ(chain.Run(), "Error reading source file");
+    EXPECT_EQ(Contents(dir.file("out")), Pattern(1000));
+}
+
 TEST(TTaskCopyFile, DestinationKeyWithoutPath)
 {
     TempDir dir;

@@ -296,6 +296,15 @@ TEST_F(TTaskCopySoundTest, KeysWithoutPaths)
     EXPECT_EQ(second.Run(), "Error getting the destination file");
 }
 
+TEST_F(TTaskCopySoundTest, ChainStartedAgainReportsTheClosedSource)
+{
+    chain.Add(new TTaskCopySound("SourceFile", 0, 99, "NewSoundFile", false));
+    EXPECT_EQ(chain.Run(), "");
+    EXPECT_EQ(chain.Run(), "Error reading source file");
+    EXPECT_EQ(Contents(destination), Concat(Header(100), Frames(1, 0, 100)))
+        << "the first copy stays as it was";
+}
+
 // Linux has no share modes to stop a chain from writing into its own source; whichever name
 // the destination has, the source must come out of it intact.
 TEST_F(TTaskCopySoundTest, DestinationThatIsTheSourceIsRefusedAndLeftIntact)

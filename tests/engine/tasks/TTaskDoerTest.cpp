@@ -2,16 +2,15 @@
 
 #include "engine/tasks/TTask.h"
 #include "engine/tasks/TTaskDoerAutoLock.h"
+#include "tests/engine/tasks/Gate.h"
 #include "tests/engine/tasks/MessageCounter.h"
 
 #include <QCoreApplication>
 #include <QProcess>
 
 #include <atomic>
-#include <condition_variable>
 #include <filesystem>
 #include <gtest/gtest.h>
-#include <mutex>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -175,27 +174,6 @@ bool ThreadAlive(pid_t tid)
 {
     return std::filesystem::exists("/proc/self/task/" + std::to_string(tid));
 }
-
-struct Gate
-{
-    void Open()
-    {
-        {
-            std::scoped_lock lock(mutex);
-            bOpen = true;
-        }
-        opened.notify_all();
-    }
-    void Wait()
-    {
-        std::unique_lock lock(mutex);
-        opened.wait(lock, [this] { return bOpen; });
-    }
-
-    std::mutex mutex;
-    std::condition_variable opened;
-    bool bOpen = false;
-};
 
 // Waits at the gate in the middle of its work, then looks at what it can still reach.
 class GatedTask : public TTask

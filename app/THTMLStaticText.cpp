@@ -1,0 +1,74 @@
+#include "app/THTMLStaticText.h"
+
+#include <QDesktopServices>
+#include <QImage>
+#include <QTextDocument>
+#include <QUrl>
+
+#include <cmath>
+
+THTMLStaticText::THTMLStaticText(QWidget *pOwner)
+    : QTextBrowser(pOwner)
+{
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setOpenLinks(false);
+    setOpenExternalLinks(false);
+    setTextInteractionFlags(Qt::LinksAccessibleByMouse);
+    setFocusPolicy(Qt::NoFocus);
+    viewport()->setAutoFillBackground(false);
+    setAutoFillBackground(false);
+    document()->setDocumentMargin(0);
+    connect(this, &QTextBrowser::anchorClicked, this, &THTMLStaticText::LinkClicked);
+}
+
+void THTMLStaticText::SetHTMLText(const QString &strHtml)
+{
+    m_strHtml = strHtml;
+    setHtml(strHtml);
+    FitHeight();
+}
+
+void THTMLStaticText::AddPicture(const QString &strName, const QImage &picture)
+{
+    m_mapPictures.insert(strName, picture);
+    setHtml(m_strHtml);
+    FitHeight();
+}
+
+void THTMLStaticText::SetTextWidth(int nWidth)
+{
+    setFixedWidth(nWidth);
+    FitHeight();
+}
+
+QVariant THTMLStaticText::loadResource(int nType, const QUrl &name)
+{
+    // Pictures come from the container only, never from files named by the text.
+    if (nType == QTextDocument::ImageResource) {
+        const auto it = m_mapPictures.constFind(name.toString());
+        return it != m_mapPictures.constEnd() ? QVariant(*it) : QVariant();
+    }
+    return QTextBrowser::loadResource(nType, name);
+}
+
+void THTMLStaticText::LinkClicked(const QUrl &url)
+{
+    const QString strTarget = url.toString();
+    if (strTarget.contains(QStringLiteral("://"))
+        || strTarget.contains(QStringLiteral("mailto:"))) {
+        const QString strScheme = url.scheme().toLower();
+        if (strScheme == QStringLiteral("http") || strScheme == QStringLiteral("https")
+            || strScheme == QStringLiteral("mailto"))
+            QDesktopServices::openUrl(url);
+        return;
+    }
+    emit AnchorClick(strTarget);
+}
+
+void THTMLStaticText::FitHeight()
+{
+    document()->setTextWidth(width());
+    setFixedHeight(static_cast<int>(std::ceil(document()->size().height())));
+}

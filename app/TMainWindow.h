@@ -1,0 +1,261 @@
+#pragma once
+
+#include "app/THelpRouter.h"
+#include "app/TWaverIn.h"
+#include "platform/audio/CaptureDeviceFactory.h"
+#include "platform/ui/AppMessage.h"
+
+#include <QDateTime>
+#include <QMainWindow>
+#include <QPointer>
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+class FileStream;
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QMenu;
+class QMenuBar;
+class QModelIndex;
+class QPainter;
+class QScrollBar;
+class QSlider;
+class QSplitter;
+class QStatusBar;
+class QStyleOptionViewItem;
+class QTableWidget;
+class QTimer;
+class QToolBar;
+class TBufferPaint;
+
+// The program's main window. It owns the program's life: it lists the recording devices and
+// their input lines, keeps the recorder running on the chosen device from construction to close
+// (monitoring), sets the input level on the device's mixer, lists the track folder, runs the
+// commands and keeps its settings in the "Settings", "Options" and "MainWindowSettings"
+// sections. Editor windows it opens are asked, in the order they were opened, before it closes.
+// User-interface thread only.
+class TMainWindow : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    // One listed track.
+    struct TrackInfo
+    {
+        explicit TrackInfo(QString strTrackName = {});
+
+        QString strName; // file name with its extension, the row's key
+        bool bChecked = false;
+        int nSeconds = 0;
+        std::int64_t nBytes = 0;
+        QDateTime dtCreated; // local time
+        QDateTime dtModified; // local time
+
+        // The times are not compared.
+        [[nodiscard]] bool operator==(const TrackInfo &other) const;
+    };
+
+    // Asks an open editor whether the main window may close (sender: the main window); the
+    // editor may restore itself and offer to save first.
+    using EditorCloseQuery = std::function<bool(QWidget *pSender)>;
+
+    // fnCreateDevice gives the recorder its capture devices (the machine's own by default).
+    explicit TMainWindow(
+        CaptureDeviceFactory fnCreateDevice = CreateSystemCaptureDevice, QWidget *pOwner = nullptr);
+    ~TMainWindow() override;
+
+    [[nodiscard]] WindowHandle Handle() const { return m_registration.handle(); }
+
+    // The name at that position; empty when the position is outside the list.
+    [[nodiscard]] std::wstring GetDeviceName(int nPosition) const;
+    [[nodiscard]] std::wstring GetSourceName(int nPosition) const;
+
+    void FillSourceLines();
+    void cbxAudioDevicesChange();
+    void cbxAudioSourcesChange();
+    void cbxAudioDevicesDrawItem(
+        QPainter &painter, const QStyleOptionViewItem &option, const QModelIndex &index) const;
+    void cbxAudioSourcesDrawItem(
+        QPainter &painter, const QStyleOptionViewItem &option, const QModelIndex &index) const;
+
+    void StartMonitoring();
+    void StopMonitoring();
+
+    // An editor window the main window asks before it closes; a destroyed one drops out.
+    void AddEditorWindow(QWidget *pEditor, EditorCloseQuery fnCloseQuery);
+    // May the window close? Asks the open editors in the order they were added; the first that
+    // refuses ends the walk.
+    [[nodiscard]] bool FormCloseQuery();
+    // The window is closing: monitoring stops, then the settings are written.
+    void FormClose();
+
+    void OnWaverInBufferReady();
+    void UpdateTimerTimer();
+    void UpdateControls();
+    void UpdateTrackList();
+    void InputLevelChange();
+
+    void menuOptionsClick();
+    void menuAboutClick();
+    void menuExitClick();
+    void menuHelpContentsClick();
+    void menuWhatsThisButtonClick();
+    void ShowHelpKeyword(const QString &strKeyword);
+
+    [[nodiscard]] const THelpRouter &HelpRouter() const { return m_helpRouter; }
+
+    // Controls.
+    [[nodiscard]] QMenuBar *TBXToolbar() const { return m_pTBXToolbar; }
+    [[nodiscard]] QComboBox *cbxAudioDevices() const { return m_pCbxAudioDevices; }
+    [[nodiscard]] QComboBox *cbxAudioSources() const { return m_pCbxAudioSources; }
+    [[nodiscard]] QSlider *InputLevel() const { return m_pInputLevel; }
+    [[nodiscard]] QLabel *lblLevelValue() const { return m_pLblLevelValue; }
+    [[nodiscard]] QCheckBox *ckbAutoSetLevel() const { return m_pCkbAutoSetLevel; }
+    [[nodiscard]] TBufferPaint *Scope() const { return m_pScope; }
+    [[nodiscard]] QSplitter *glSplitter1() const { return m_pGlSplitter1; }
+    [[nodiscard]] QWidget *Panel1() const { return m_pPanel1; }
+    [[nodiscard]] QTableWidget *gridFiles() const { return m_pGridFiles; }
+    [[nodiscard]] QLabel *htmlLabel() const { return m_pHtmlLabel; }
+    [[nodiscard]] QLabel *StatusBarText() const { return m_pStatusText; }
+    [[nodiscard]] QTimer *UpdateTimer() const { return m_pUpdateTimer; }
+    [[nodiscard]] QAction *menuWhatsThis() const { return m_pMenuWhatsThis; }
+
+    [[nodiscard]] const QString &TrackDir() const { return m_strTrackDir; }
+    [[nodiscard]] const QString &ImportTrackInitDir() const { return m_strImportTrackInitDir; }
+    [[nodiscard]] int TargetPercent() const { return m_nTargetPercent; }
+
+signals:
+    // The window has closed; the program ends.
+    void Closed();
+
+protected:
+    void closeEvent(QCloseEvent *pEvent) override;
+    void customEvent(QEvent *pEvent) override;
+    bool event(QEvent *pEvent) override;
+    bool eventFilter(QObject *pWatched, QEvent *pEvent) override;
+    void showEvent(QShowEvent *pEvent) override;
+
+private:
+    struct OpenEditor
+    {
+        QPointer<QWidget> pWindow;
+        EditorCloseQuery fnCloseQuery;
+    };
+
+    void CreateMenus();
+    void CreateActions();
+    void CreateInputGroup();
+    void CreateTrackGroup();
+    void SetWhatsThisTexts();
+    void InstallNameDrawing();
+
+    void SetDefaultFolders();
+    void ListAudioDevices();
+    void ReadSettings();
+    void WriteSettings();
+    void RestorePanelHeight();
+    void ShowStartUpTip();
+    void DrawNameItem(
+        QPainter &painter, const QStyleOptionViewItem &option, const std::wstring &strName) const;
+    [[nodiscard]] bool CurrentTrackRowValid() const;
+    [[nodiscard]] QString ApplyTrackDirOption(const QString &strTrackDir) const;
+
+    void Dispatch(std::uint32_t nMessage);
+
+    AppWindowRegistration m_registration;
+    CaptureDeviceFactory m_fnCreateDevice;
+    THelpRouter m_helpRouter;
+    std::vector<OpenEditor> m_vEditors;
+    bool m_bClosing = false;
+    int m_nStoredPanel1Height = -1;
+
+    // Controls.
+    QMenuBar *m_pTBXToolbar = nullptr;
+    QMenu *m_pMenuFile = nullptr;
+    QMenu *m_pMenuTools = nullptr;
+    QMenu *m_pMenuHelp = nullptr;
+    QAction *m_pMenuExit = nullptr;
+    QAction *m_pMenuNewTrackEditor = nullptr;
+    QAction *m_pMenuOptions = nullptr;
+    QAction *m_pMenuFixWavFile = nullptr;
+    QAction *m_pMenuCreateBurnLog = nullptr;
+    QAction *m_pMenuHelpContents = nullptr;
+    QAction *m_pMenuShowTip = nullptr;
+    QAction *m_pMenuWhatsThis = nullptr;
+    QAction *m_pMenuCheckForUpdates = nullptr;
+    QAction *m_pMenuProblemReport = nullptr;
+    QAction *m_pMenuFerrovaleworksWebSite = nullptr;
+    QAction *m_pMenuAbout = nullptr;
+    QSplitter *m_pGlSplitter1 = nullptr;
+    QWidget *m_pPanel1 = nullptr;
+    QWidget *m_pPanel5 = nullptr;
+    QGroupBox *m_pGlGroupBox1 = nullptr;
+    QComboBox *m_pCbxAudioDevices = nullptr;
+    QComboBox *m_pCbxAudioSources = nullptr;
+    QSlider *m_pInputLevel = nullptr;
+    QLabel *m_pLblLevelValue = nullptr;
+    QCheckBox *m_pCkbAutoSetLevel = nullptr;
+    TBufferPaint *m_pScope = nullptr;
+    QGroupBox *m_pGlGroupBox2 = nullptr;
+    QToolBar *m_pTBXToolbar4 = nullptr;
+    QTableWidget *m_pGridFiles = nullptr;
+    QScrollBar *m_pScrollFiles = nullptr;
+    QLabel *m_pHtmlLabel = nullptr;
+    QMenu *m_pGridFilePopUpMenu = nullptr;
+    QStatusBar *m_pStatusBar = nullptr;
+    QLabel *m_pStatusText = nullptr;
+    QTimer *m_pUpdateTimer = nullptr;
+
+    // Actions.
+    QAction *m_pActToggleRecord = nullptr;
+    QAction *m_pActPauseRecord = nullptr;
+    QAction *m_pActPlay = nullptr;
+    QAction *m_pActEdit = nullptr;
+    QAction *m_pActDelete = nullptr;
+    QAction *m_pActDeleteChecked = nullptr;
+    QAction *m_pActDeleteAll = nullptr;
+    QAction *m_pActCheckAll = nullptr;
+    QAction *m_pActUncheckAll = nullptr;
+    QAction *m_pActRename = nullptr;
+    QAction *m_pActImportTrack = nullptr;
+    QAction *m_pActExportTrack = nullptr;
+    QAction *m_pActBurn = nullptr;
+    QAction *m_pActPrepForMenuCapture = nullptr;
+
+    // The window's state, shared by the device, recording, scope, track-list and command code.
+    std::vector<std::wstring> m_vDeviceNames; // index = position in cbxAudioDevices
+    std::vector<std::wstring> m_vSourceNames; // index = position in cbxAudioSources
+    QString m_strTrackDir;
+    QString m_strImportTrackInitDir;
+    std::vector<std::int16_t> m_vScopeMax;
+    std::vector<std::int16_t> m_vScopeMin;
+    std::int64_t m_nBytesWritten = 0; // size of the file being recorded, header included
+    QString m_strRecordingName; // "Track", three digits, ".wav"; empty when not recording
+    std::uint32_t m_dwLastTimerTick = 0; // millisecond tick of the last UpdateTimerTimer
+    bool m_bRecording = false;
+    bool m_bPaused = false;
+    int m_nTargetPercent = 90;
+    std::int64_t m_nTimerRuns = 0;
+    std::map<QString, TrackInfo> m_mapTracks;
+    int m_nCheckedCount = 0;
+    int m_nCheckedSeconds = 0;
+    std::int64_t m_nCheckedBytes = 0;
+    bool m_bLevelHeld = false; // the left button is down on InputLevel
+    bool m_bTipPending = true; // the start-up tip has not been offered yet
+    bool m_bCaptureLayout = false;
+    TWaverInPtr m_pWaverIn;
+
+    // The recording file, kept by OnWaverInBufferReady across its calls.
+    static std::unique_ptr<FileStream> s_pRecordStream;
+    static bool s_bFileOpen;
+    static std::uint64_t s_nFramesWritten;
+};
