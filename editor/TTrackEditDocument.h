@@ -15,7 +15,6 @@
 
 class Player;
 class QShowEvent;
-class TTaskDoerDisplay;
 class ZWaver;
 
 // The document core of a waveform editor frame: the sound being edited as a history of

@@ -1,4 +1,3 @@
-#include "editor/ProgressDialogSeam.h"
 #include "editor/TFileDialog.h"
 #include "editor/TTrackEditDocument.h"
 #include "editor/ZWaver.h"
@@ -7,6 +6,7 @@
 #include "engine/tasks/TTaskCopyFile.h"
 #include "engine/tasks/TTaskCopySound.h"
 #include "engine/tasks/TTaskDeleteFile.h"
+#include "engine/tasks/TTaskDoerDisplay.h"
 #include "engine/tasks/TTaskMakeTempAlias.h"
 #include "engine/tasks/TTaskMakeTempFile.h"
 #include "engine/tasks/TTaskRenameFile.h"
