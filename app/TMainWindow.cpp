@@ -4,7 +4,6 @@
 #include "app/MainWindowImages.h"
 #include "app/TBufferPaint.h"
 #include "engine/base/FileStream.h"
-#include "engine/base/UtilFuncsMessageBoxes.h"
 #include "engine/base/UtilFuncsMixer.h"
 #include "engine/base/ZLog.h"
 #include "platform/ui/AppMessageIds.h"
@@ -61,7 +60,7 @@ constexpr int s_nGridColumns = 7;
 constexpr int s_nGridRowHeight = 18;
 constexpr int s_nInitialInputLevel = 50;
 
-// The action tool bar's buttons, left to right.
+// An action of the window: its short-cut works wherever the window has the focus.
 QAction *NewAction(QWidget *pOwner, const QString &strName, const QString &strCaption,
     const QString &strHint, const QKeySequence &shortCut, int nImage)
 {
@@ -153,9 +152,7 @@ TMainWindow::TMainWindow(CaptureDeviceFactory fnCreateDevice, QWidget *pOwner)
 
     ZLog(0, s_szConstructor, "Constructor 2.1");
     if (!m_helpRouter.IsInstalled())
-        UtilFuncs::ShowNotification(this,
-            QStringLiteral("HtmlHelp is not installed on this computer."),
-            QStringLiteral("Notification"));
+        ShowHelpMissing();
     SetWhatsThisTexts();
 
     ZLog(0, s_szConstructor, "CreateDir");
@@ -429,17 +426,13 @@ void TMainWindow::Dispatch(std::uint32_t nMessage)
         UpdateTrackList();
 }
 
-bool TMainWindow::event(QEvent *pEvent)
+bool TMainWindow::eventFilter(QObject *pWatched, QEvent *pEvent)
 {
+    // The application hears of "What's This?" mode; the menu item shows it.
     if (pEvent->type() == QEvent::EnterWhatsThisMode)
         m_pMenuWhatsThis->setChecked(true);
     else if (pEvent->type() == QEvent::LeaveWhatsThisMode)
         m_pMenuWhatsThis->setChecked(false);
-    return QMainWindow::event(pEvent);
-}
-
-bool TMainWindow::eventFilter(QObject *pWatched, QEvent *pEvent)
-{
     // No "What's This?" pop-up over the track grid: its own pop-up menu applies there.
     if (pEvent->type() == QEvent::WhatsThis
         && (pWatched == m_pGridFiles || pWatched == m_pGridFiles->viewport())) {

@@ -140,7 +140,6 @@ signals:
 protected:
     void closeEvent(QCloseEvent *pEvent) override;
     void customEvent(QEvent *pEvent) override;
-    bool event(QEvent *pEvent) override;
     bool eventFilter(QObject *pWatched, QEvent *pEvent) override;
     void showEvent(QShowEvent *pEvent) override;
 
@@ -164,6 +163,7 @@ private:
     void WriteSettings();
     void RestorePanelHeight();
     void ShowStartUpTip();
+    void ShowHelpMissing();
     void DrawNameItem(
         QPainter &painter, const QStyleOptionViewItem &option, const std::wstring &strName) const;
     [[nodiscard]] bool CurrentTrackRowValid() const;

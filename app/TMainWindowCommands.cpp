@@ -16,8 +16,6 @@ namespace {
 
 constexpr int s_nOkResult = 1;
 
-const QString s_strHelpMissing = QStringLiteral("HtmlHelp is not installed on this computer.");
-
 } // namespace
 
 QString TMainWindow::ApplyTrackDirOption(const QString &strTrackDir) const
@@ -68,10 +66,16 @@ void TMainWindow::menuExitClick()
 void TMainWindow::menuHelpContentsClick()
 {
     if (!m_helpRouter.IsInstalled()) {
-        UtilFuncs::ShowNotification(this, s_strHelpMissing, QStringLiteral("Notification"));
+        ShowHelpMissing();
         return;
     }
     m_helpRouter.ShowContents();
+}
+
+void TMainWindow::ShowHelpMissing()
+{
+    UtilFuncs::ShowNotification(this, QStringLiteral("HtmlHelp is not installed on this computer."),
+        QStringLiteral("Notification"));
 }
 
 void TMainWindow::menuWhatsThisButtonClick()

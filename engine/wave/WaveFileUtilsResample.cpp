@@ -14,6 +14,8 @@ constexpr std::size_t s_nPassFrames = std::size_t(1) << 20;
 // An output rate above 2^20 times the input rate is refused: one input frame would overflow a
 // pass, and the caller's output could not be held.
 constexpr int s_nMaxUpRatioBits = 20;
+// Outputs computed side by side in a pass.
+constexpr std::size_t s_nGroup = 4;
 
 struct Filter
 {
@@ -79,24 +81,51 @@ void ConvertPass(const resample_struct &state, const Filter &filter, int nChanne
     const double dPosition = state.m_dPosition[nChannel];
     const int nLength = filter.m_nLength;
     const int nHalf = filter.m_nHalfPhases;
-    for (std::size_t nMade = 0; nMade < s_nPassFrames; ++nMade, ++channel.m_nMade) {
-        const double p = double(channel.m_nMade) * state.m_dRatio - dPosition;
-        // The 33-tap filter centres on the nearest input, so a ratio just off a whole number
-        // still lands on a table.
-        const auto i0 = static_cast<std::int64_t>(std::floor(filter.m_bWhole ? p + 0.5 : p));
-        if (i0 + nLength - nLength / 2 >= channel.m_nInputs) {
-            channel.m_bDone = true;
-            return;
+    std::size_t nMade = 0;
+    while (nMade < s_nPassFrames && !channel.m_bDone) {
+        // Four outputs at a time: four sums that do not wait on each other, each still taken
+        // over the taps in order, so the results are those of one output at a time.
+        std::array<const float *, s_nGroup> taps {};
+        std::array<const float *, s_nGroup> tables {};
+        std::size_t nGroup = 0;
+        for (; nGroup < s_nGroup && nMade + nGroup < s_nPassFrames; ++nGroup) {
+            const double p =
+                double(channel.m_nMade + std::int64_t(nGroup)) * state.m_dRatio - dPosition;
+            // The 33-tap filter centres on the nearest input, so a ratio just off a whole number
+            // still lands on a table.
+            const auto i0 = static_cast<std::int64_t>(std::floor(filter.m_bWhole ? p + 0.5 : p));
+            if (i0 + nLength - nLength / 2 >= channel.m_nInputs) {
+                channel.m_bDone = true;
+                break;
+            }
+            const double frac = p - double(i0) - 0.5 * (nLength % 2);
+            const int t = std::clamp(
+                static_cast<int>(std::floor(frac * 2 * nHalf + nHalf + 0.5)), 0, 2 * nHalf);
+            tables[nGroup] = state.m_vTables[t].data();
+            taps[nGroup] = pInput + (i0 - nLength / 2);
         }
-        const double frac = p - double(i0) - 0.5 * (nLength % 2);
-        const int t =
-            std::clamp(static_cast<int>(std::floor(frac * 2 * nHalf + nHalf + 0.5)), 0, 2 * nHalf);
-        const float *pTable = state.m_vTables[t].data();
-        const float *pTaps = pInput + (i0 - nLength / 2);
-        double dSum = 0;
-        for (int j = 0; j <= nLength; ++j)
-            dSum += double(pTaps[j]) * pTable[j];
-        result.push_back(float(dSum));
+        if (nGroup == s_nGroup) {
+            double dSum0 = 0;
+            double dSum1 = 0;
+            double dSum2 = 0;
+            double dSum3 = 0;
+            for (int j = 0; j <= nLength; ++j) {
+                dSum0 += double(taps[0][j]) * tables[0][j];
+                dSum1 += double(taps[1][j]) * tables[1][j];
+                dSum2 += double(taps[2][j]) * tables[2][j];
+                dSum3 += double(taps[3][j]) * tables[3][j];
+            }
+            result.insert(result.end(), { float(dSum0), float(dSum1), float(dSum2), float(dSum3) });
+        } else {
+            for (std::size_t g = 0; g < nGroup; ++g) {
+                double dSum = 0;
+                for (int j = 0; j <= nLength; ++j)
+                    dSum += double(taps[g][j]) * tables[g][j];
+                result.push_back(float(dSum));
+            }
+        }
+        nMade += nGroup;
+        channel.m_nMade += std::int64_t(nGroup);
     }
 }
 

@@ -12,8 +12,8 @@ namespace {
 
 // The built program, started as a user would start it: no arguments, an empty home folder and
 // empty configuration folders, the offscreen display. On a machine without a sound card the
-// recorder's notification is up in front of the main window; the program must stay up, let its
-// splash close itself after 2 s without a crash, and end when asked to.
+// recorder's notification is up while the main window is being built; either way the program
+// must stay up, let its splash close itself after 2 s without a crash, and end when asked to.
 TEST(KorvantelProgramTest, StartsMakesItsTrackFolderAndRunsUntilEnded)
 {
     TempDir home;

@@ -11,6 +11,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QWhatsThis>
 
 namespace {
 
@@ -142,6 +143,17 @@ TEST_F(TMainWindowCommandsTest, ExitClosesTheWindow)
     window.menuExitClick();
     EXPECT_EQ(nClosed, 1);
     EXPECT_FALSE(window.isVisible());
+}
+
+TEST_F(TMainWindowCommandsTest, WhatsThisIsCheckedWhileItsModeLasts)
+{
+    TMainWindow &window = Create();
+    window.show();
+    window.menuWhatsThisButtonClick();
+    EXPECT_TRUE(QWhatsThis::inWhatsThisMode());
+    EXPECT_TRUE(window.menuWhatsThis()->isChecked());
+    QWhatsThis::leaveWhatsThisMode();
+    EXPECT_FALSE(window.menuWhatsThis()->isChecked());
 }
 
 TEST_F(TMainWindowCommandsTest, HelpContentsWithoutHelpShowsTheNotice)

@@ -1,0 +1,255 @@
+#include "engine/formats/TTaskImportExportWav.h"
+
+#include "engine/base/ZLog.h"
+#include "engine/formats/FormatFiles.h"
+#include "engine/formats/WaveFileUtilsResampleBlocks.h"
+#include "engine/wave/WaveFileUtils.h"
+#include "engine/wave/WaveFileUtilsConvert.h"
+#include "engine/wave/WaveFileUtilsResample.h"
+
+#include <algorithm>
+#include <exception>
+#include <limits>
+
+namespace {
+
+constexpr std::int32_t s_nTotalUnits = 100;
+
+const char *const s_pszOpenSource = "Error opening the source file";
+const char *const s_pszInvalidFormat = "Invalid source file format";
+const char *const s_pszNoDestination = "Error getting the destination file";
+const char *const s_pszOpenDestination = "Error creating or opening the destination file";
+const char *const s_pszReadData = "Error reading data from source";
+const char *const s_pszResample = "Error resampling file";
+const char *const s_pszWriteData = "Error writing data to destination";
+
+} // namespace
+
+TTaskImportExportWav::TTaskImportExportWav(const std::string &srcKey, const std::string &dstKey,
+    std::int32_t nRate, std::int32_t nChannels, std::int32_t nBits)
+    : m_strSrcKey(srcKey)
+    , m_strDstKey(dstKey)
+    , m_nRate(nRate)
+    , m_nChannels(nChannels)
+    , m_nBits(nBits)
+    , m_vBuffer(s_nBlockBytes)
+{ }
+
+TTaskImportExportWav::~TTaskImportExportWav() = default;
+
+void TTaskImportExportWav::Prepare()
+{
+    m_nTotal = s_nTotalUnits;
+}
+
+std::int32_t TTaskImportExportWav::GetTotal() const
+{
+    return m_nTotal;
+}
+
+std::int32_t TTaskImportExportWav::GetDone() const
+{
+    return m_nDone;
+}
+
+bool TTaskImportExportWav::IsDone() const
+{
+    return m_nDone >= m_nTotal;
+}
+
+void TTaskImportExportWav::Fail(const std::string &text)
+{
+    if (m_strError.empty())
+        m_strError = text;
+    SetStatus(text);
+}
+
+bool TTaskImportExportWav::OpenSource()
+{
+    m_strSrcPath = GetPropString(m_strSrcKey);
+    m_pSrc = FileStream::Open(m_strSrcPath, FileStream::Mode::ReadOnly);
+    if (!m_pSrc) {
+        Fail(s_pszOpenSource);
+        return false;
+    }
+    bool bRead = false;
+    try {
+        bRead = WaveFileUtils::ReadWavHeader(
+            m_pSrc.get(), m_nSrcDataOffset, m_nSrcFrames, m_nSrcRate, m_nSrcChannels, m_nSrcBits);
+    } catch (const std::exception &) {
+        bRead = false;
+    }
+    // A rate of 0, or one beyond 32 signed bits, has no conversion; the resampler would divide
+    // by it or make frames without end.
+    if (bRead
+        && (m_nSrcRate == 0
+            || m_nSrcRate > std::uint32_t(std::numeric_limits<std::int32_t>::max())))
+        bRead = false;
+    if (bRead) {
+        WaveFileUtils::resample_struct probe;
+        bRead = probe.SetRates(static_cast<std::int32_t>(m_nSrcRate), m_nRate);
+    }
+    if (!bRead) {
+        m_pSrc.reset();
+        Fail(s_pszInvalidFormat);
+    }
+    return bRead;
+}
+
+bool TTaskImportExportWav::CreateDestination()
+{
+    m_strDstPath = GetPropString(m_strDstKey);
+    if (m_strDstPath.empty()) {
+        Fail(s_pszNoDestination);
+        return false;
+    }
+    try {
+        m_pDst = FormatFiles::CreateDestination(m_strDstPath, m_pSrc->Identity());
+        if (m_pDst) {
+            WaveFileUtils::WriteWavHeader(
+                *m_pDst, WaveFileUtils::GetWavHeaderSize(), 0, m_nRate, m_nChannels, m_nBits);
+            return true;
+        }
+    } catch (const std::exception &) {
+        m_pDst.reset();
+    }
+    Fail(s_pszOpenDestination);
+    return false;
+}
+
+void TTaskImportExportWav::DoTask()
+{
+    ZLog(0, "TTaskImportExportWav::DoTask", "Task %d", GetId());
+    m_nFramesRead = 0;
+    m_nFramesProduced = 0;
+    if (!OpenSource() || !CreateDestination()) {
+        m_pSrc.reset();
+        PostProgress();
+        return;
+    }
+    PostProgress();
+    if (!Convert()) {
+        // A read failed: the destination keeps its first header.
+        m_pSrc.reset();
+        m_pDst.reset();
+        return;
+    }
+    if (m_nDone < m_nTotal) {
+        m_nDone = m_nTotal.load();
+        PostProgress();
+    }
+    RewriteHeader();
+    m_pSrc.reset();
+    m_pDst.reset();
+    PostFinished();
+}
+
+bool TTaskImportExportWav::Convert()
+{
+    const bool bSrc16 = m_nSrcBits == 16;
+    const bool bSrcStereo = m_nSrcChannels == 2;
+    const std::int64_t nSrcFrameBytes = (bSrc16 ? 2 : 1) * (bSrcStereo ? 2 : 1);
+    const bool bDst16 = m_nBits == 16;
+    const bool bDstStereo = m_nChannels == 2;
+    const std::int64_t nDstFrameBytes = (bDst16 ? 2 : 1) * (bDstStereo ? 2 : 1);
+    const bool bSameRate = m_nSrcRate == static_cast<std::uint32_t>(m_nRate);
+
+    WaveFileUtils::resample_struct resampler;
+    (void)resampler.SetRates(static_cast<std::int32_t>(m_nSrcRate), m_nRate);
+    // Fewer source frames a block when the rate rises so far that a block's output would
+    // otherwise outgrow memory.
+    const std::int64_t nBlockBytes = bSameRate
+        ? s_nBlockBytes
+        : std::min<std::int64_t>(s_nBlockBytes,
+            std::int64_t(WaveFileUtils::MaxResampleInput(resampler)) * nSrcFrameBytes);
+
+    std::int64_t nBytesRead = 0;
+    std::int64_t nBytesWritten = 0;
+    WaveFileUtils::t_vecSamples widened;
+    WaveFileUtils::t_vecSamples resampled;
+    WaveFileUtils::t_vecBytes bytes;
+    while (m_strError.empty() && !IsStopped()) {
+        const auto nCount = static_cast<std::int32_t>(std::clamp<std::int64_t>(
+            (m_nSrcFrames - m_nFramesRead) * nSrcFrameBytes, 0, nBlockBytes));
+        std::int32_t nRead = 0;
+        try {
+            nRead = ReadFrames(*m_pSrc, m_nSrcDataOffset, nBytesRead, m_vBuffer.data(), nCount);
+        } catch (const std::exception &) {
+            Fail(s_pszReadData);
+            PostProgress();
+            return false;
+        }
+        if (nRead <= 0) {
+            m_nDone = m_nTotal.load();
+            break;
+        }
+
+        widened.clear();
+        for (std::int64_t nAt = 0; nAt + nSrcFrameBytes <= nRead; nAt += nSrcFrameBytes)
+            widened.push_back(WaveFileUtils::BytesToSample(&m_vBuffer[nAt], bSrc16, bSrcStereo));
+        const WaveFileUtils::t_vecSamples *pOutput = &widened;
+        if (!bSameRate) {
+            resampled.clear();
+            try {
+                WaveFileUtils::Resample(resampler, widened.data(), widened.size(), resampled);
+            } catch (const std::exception &) {
+                Fail(s_pszResample);
+            }
+            pOutput = &resampled;
+        }
+        bytes.clear();
+        for (const WaveFileUtils::Sample &sample : *pOutput)
+            WaveFileUtils::SampleToBytes(sample, bytes, bDst16, bDstStereo);
+
+        std::int32_t nWritten = 0;
+        if (!bytes.empty() && m_strError.empty()) {
+            const auto nSize = static_cast<std::int32_t>(bytes.size());
+            try {
+                nWritten = WriteFrames(
+                    *m_pDst, WaveFileUtils::GetWavHeaderSize(), nBytesWritten, bytes.data(), nSize);
+            } catch (const std::exception &) {
+                nWritten = 0;
+            }
+            // A write that takes fewer bytes than it was given has failed as surely as one that
+            // throws; the header then counts only the frames that arrived whole.
+            if (nWritten != nSize) {
+                Fail(s_pszWriteData);
+                nWritten = std::clamp(nWritten, 0, nSize);
+            }
+        }
+        nBytesRead += nRead;
+        nBytesWritten += nWritten;
+        m_nFramesRead += nRead / nSrcFrameBytes;
+        m_nFramesProduced = nBytesWritten / nDstFrameBytes;
+        if (m_nSrcFrames > 0)
+            m_nDone = static_cast<std::int32_t>(
+                std::min<std::int64_t>(100 * m_nFramesRead / m_nSrcFrames, m_nTotal));
+        PostProgress();
+    }
+    return true;
+}
+
+void TTaskImportExportWav::RewriteHeader()
+{
+    if (!m_pDst)
+        return;
+    try {
+        WaveFileUtils::WriteWavHeader(*m_pDst, WaveFileUtils::GetWavHeaderSize(), m_nFramesProduced,
+            m_nRate, m_nChannels, m_nBits);
+    } catch (const std::exception &) {
+        if (m_strError.empty())
+            Fail(s_pszWriteData);
+    }
+}
+
+std::int32_t TTaskImportExportWav::ReadFrames(FileStream &stream, std::int64_t nDataOffset,
+    std::int64_t nBytePosition, std::uint8_t *pBuffer, std::int32_t nCount)
+{
+    return FormatFiles::ReadAt(stream, nDataOffset + nBytePosition, pBuffer, nCount);
+}
+
+std::int32_t TTaskImportExportWav::WriteFrames(FileStream &stream, std::int64_t nDataOffset,
+    std::int64_t nBytePosition, const std::uint8_t *pBuffer, std::int32_t nCount)
+{
+    return FormatFiles::WriteAt(stream, nDataOffset + nBytePosition, pBuffer, nCount);
+}

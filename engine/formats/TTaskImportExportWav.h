@@ -1,0 +1,73 @@
+#pragma once
+
+#include "engine/base/FileStream.h"
+#include "engine/tasks/TTask.h"
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+// Converts a PCM WAV file of any rate, 8 or 16 bits, mono or stereo, into a new WAV file of the
+// rate, channels and bits given: imports pass the track format, exports the dialog's choice.
+// Both keys are read when the task runs. Built on the user-interface thread, run once on the
+// engine's worker; the unit counts may be read from any thread.
+class TTaskImportExportWav : public TTask
+{
+public:
+    static constexpr std::int32_t s_nBlockBytes = 32768;
+
+    TTaskImportExportWav(const std::string &srcKey, const std::string &dstKey, std::int32_t nRate,
+        std::int32_t nChannels, std::int32_t nBits);
+    ~TTaskImportExportWav() override;
+
+    void Prepare() override;
+    void DoTask() override;
+    [[nodiscard]] std::int32_t GetTotal() const override;
+    [[nodiscard]] std::int32_t GetDone() const override;
+    [[nodiscard]] bool IsDone() const override;
+
+protected:
+    // Both address the data by byte position after nDataOffset and return the bytes moved; a
+    // failure throws.
+    virtual std::int32_t ReadFrames(FileStream &stream, std::int64_t nDataOffset,
+        std::int64_t nBytePosition, std::uint8_t *pBuffer, std::int32_t nCount);
+    virtual std::int32_t WriteFrames(FileStream &stream, std::int64_t nDataOffset,
+        std::int64_t nBytePosition, const std::uint8_t *pBuffer, std::int32_t nCount);
+
+private:
+    // Keeps the text as the task's own and hands it to the engine.
+    void Fail(const std::string &text);
+    bool OpenSource();
+    bool CreateDestination();
+    // The block loop; false when a read failed (its status is set).
+    bool Convert();
+    void RewriteHeader();
+
+    std::string m_strError;
+    const std::string m_strSrcKey;
+    const std::string m_strDstKey;
+    std::string m_strSrcPath;
+    std::string m_strDstPath;
+    const std::int32_t m_nRate;
+    const std::int32_t m_nChannels;
+    const std::int32_t m_nBits;
+    std::atomic<std::int32_t> m_nTotal { 0 };
+    std::atomic<std::int32_t> m_nDone { 0 };
+
+    std::unique_ptr<FileStream> m_pSrc;
+    std::int64_t m_nSrcDataOffset = 0;
+    std::int64_t m_nSrcFrames = 0;
+    std::uint32_t m_nSrcRate = 0;
+    std::uint32_t m_nSrcChannels = 0;
+    std::uint32_t m_nSrcBits = 0;
+
+    std::unique_ptr<FileStream> m_pDst;
+
+    std::int64_t m_nFramesRead = 0;
+    std::int64_t m_nFramesProduced = 0;
+    std::vector<std::uint8_t> m_vBuffer;
+};
+
+using TTaskImportExportWavPtr = ZBaseObjectTypedPtr<TTaskImportExportWav>;

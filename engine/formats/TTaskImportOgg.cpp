@@ -1,0 +1,294 @@
+#include "engine/formats/TTaskImportOgg.h"
+
+#include "engine/base/UtilFuncsFolders.h"
+#include "engine/base/ZLog.h"
+#include "engine/formats/FormatFiles.h"
+#include "engine/formats/WaveFileUtilsResampleBlocks.h"
+#include "engine/wave/WaveFileUtils.h"
+#include "engine/wave/WaveFileUtilsConvert.h"
+
+#include <QString>
+
+#include <algorithm>
+#include <bit>
+#include <cstdio>
+#include <exception>
+#include <limits>
+#include <vector>
+
+#define OV_EXCLUDE_STATIC_CALLBACKS
+#include <vorbis/vorbisfile.h>
+
+namespace {
+
+constexpr std::int32_t s_nTotalUnits = 100;
+constexpr std::int32_t s_nTrackRate = 44100;
+constexpr std::int32_t s_nTrackChannels = 2;
+constexpr std::int32_t s_nTrackBits = 16;
+constexpr std::int64_t s_nTrackFrameBytes = 4;
+
+const char *const s_pszNoSource = "Error getting the source file";
+const char *const s_pszOpenSource = "Error opening the source file";
+const char *const s_pszNotOgg = "Source file does not appear to be an Ogg file";
+const char *const s_pszNoDestination = "Error getting the destination file";
+const char *const s_pszOpenDestination = "Error creating or opening the destination file";
+const char *const s_pszReadData = "Error reading data from source file";
+const char *const s_pszWriteData = "Error writing data to destination";
+
+// The frames go to the file as they lie in memory.
+static_assert(std::endian::native == std::endian::little);
+
+// A write hook that moved fewer bytes than it was given.
+class ShortWrite : public std::exception
+{ };
+
+struct FileCloser
+{
+    void operator()(std::FILE *pFile) const { std::fclose(pFile); }
+};
+using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
+
+// One vorbisfile decoder; once open it owns the file and closes it with ov_clear.
+class OggDecoder
+{
+public:
+    OggDecoder() = default;
+    ~OggDecoder() { Clear(); }
+
+    OggDecoder(const OggDecoder &) = delete;
+    OggDecoder &operator=(const OggDecoder &) = delete;
+
+    // False when the file is not Ogg Vorbis; the file then stays the caller's.
+    [[nodiscard]] bool Open(FilePtr &pFile)
+    {
+        if (ov_open(pFile.get(), &m_file, nullptr, -1) < 0)
+            return false;
+        (void)pFile.release();
+        m_bOpen = true;
+        return true;
+    }
+    void Clear()
+    {
+        if (m_bOpen)
+            ov_clear(&m_file);
+        m_bOpen = false;
+    }
+    [[nodiscard]] OggVorbis_File *Get() { return &m_file; }
+
+private:
+    OggVorbis_File m_file {};
+    bool m_bOpen = false;
+};
+
+// A rate the resampler can take to the track's: a header may hold any 32-bit value.
+bool IsUsableRate(long nRate)
+{
+    // Any rate from 1 Hz up keeps the output within the resampler's ratio limit.
+    return nRate > 0 && nRate <= std::numeric_limits<std::int32_t>::max();
+}
+
+// Every logical stream of the file is looked at before a destination exists.
+bool HasUsableRates(OggVorbis_File &file)
+{
+    const long nStreams = ov_streams(&file);
+    for (long i = 0; i < nStreams; ++i) {
+        const vorbis_info *pInfo = ov_info(&file, static_cast<int>(i));
+        if (!pInfo || !IsUsableRate(pInfo->rate))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+TTaskImportOgg::TTaskImportOgg(const std::string &srcKey, const std::string &dstKey)
+    : m_strSrcKey(srcKey)
+    , m_strDstKey(dstKey)
+{ }
+
+TTaskImportOgg::~TTaskImportOgg() = default;
+
+void TTaskImportOgg::Prepare()
+{
+    m_nTotal = s_nTotalUnits;
+}
+
+std::int32_t TTaskImportOgg::GetTotal() const
+{
+    return m_nTotal;
+}
+
+std::int32_t TTaskImportOgg::GetDone() const
+{
+    return m_nDone;
+}
+
+bool TTaskImportOgg::IsDone() const
+{
+    return m_nDone >= m_nTotal;
+}
+
+void TTaskImportOgg::Fail(const std::string &text)
+{
+    if (m_strError.empty())
+        m_strError = text;
+    SetStatus(text);
+}
+
+void TTaskImportOgg::RaiseDone(std::int32_t nDone)
+{
+    m_nDone = std::clamp(nDone, m_nDone.load(), m_nTotal.load());
+}
+
+void TTaskImportOgg::DoTask()
+{
+    ZLog(0, "TTaskImportOgg::DoTask", "Task %d", GetId());
+    m_strSrcPath = UtilFuncs::GetLongFileName(QString::fromStdString(GetPropString(m_strSrcKey)))
+                       .toStdString();
+    if (m_strSrcPath.empty()) {
+        Fail(s_pszNoSource);
+        PostProgress();
+        return;
+    }
+    FilePtr pFile(std::fopen(m_strSrcPath.c_str(), "rbe"));
+    const std::optional<FileIdentity> source =
+        pFile ? FormatFiles::IdentityOfDescriptor(fileno(pFile.get())) : std::nullopt;
+    if (!source) {
+        Fail(s_pszOpenSource);
+        PostProgress();
+        return;
+    }
+    OggDecoder decoder;
+    if (!decoder.Open(pFile) || !HasUsableRates(*decoder.Get())) {
+        Fail(s_pszNotOgg);
+        PostProgress();
+        return;
+    }
+    m_nSrcFrames = ov_pcm_total(decoder.Get(), -1);
+
+    m_strDstPath = GetPropString(m_strDstKey);
+    if (m_strDstPath.empty())
+        Fail(s_pszNoDestination);
+    else {
+        m_pDst = FormatFiles::CreateDestination(m_strDstPath, *source);
+        try {
+            if (m_pDst)
+                WaveFileUtils::WriteWavHeader(*m_pDst, WaveFileUtils::GetWavHeaderSize(), 0,
+                    s_nTrackRate, s_nTrackChannels, s_nTrackBits);
+        } catch (const std::exception &) {
+            m_pDst.reset();
+        }
+        if (!m_pDst)
+            Fail(s_pszOpenDestination);
+    }
+    if (!m_pDst) {
+        decoder.Clear();
+        PostProgress();
+        return;
+    }
+
+    m_nFramesWritten = 0;
+    std::int64_t nDecoded = 0;
+    WaveFileUtils::resample_struct resampler;
+    std::vector<char> buffer(s_nPcmBytes);
+    for (;;) {
+        int nSection = 0;
+        const long nRead = ov_read(decoder.Get(), buffer.data(), s_nPcmBytes, 0, 2, 1, &nSection);
+        if (nRead < 0) {
+            Fail(s_pszReadData);
+            PostProgress();
+            decoder.Clear();
+            m_pDst.reset();
+            return;
+        }
+        if (nRead == 0)
+            break;
+        bool bUsable = true;
+        if (const vorbis_info *pInfo = ov_info(decoder.Get(), -1)) {
+            // Checked again: a stream that is not seekable shows its later links only here.
+            bUsable = IsUsableRate(pInfo->rate);
+            if (bUsable) {
+                m_nRate = static_cast<std::int32_t>(pInfo->rate);
+                m_nChannels = pInfo->channels;
+                bUsable = resampler.SetRates(m_nRate, s_nTrackRate);
+            }
+        }
+        if (!bUsable)
+            Fail(s_pszReadData);
+        if (!bUsable
+            || !WriteDecoded(
+                resampler, reinterpret_cast<const std::uint8_t *>(buffer.data()), nRead)) {
+            PostProgress();
+            decoder.Clear();
+            m_pDst.reset();
+            return;
+        }
+        nDecoded += nRead / (m_nChannels == 2 ? 4 : 2);
+        // A stream that cannot tell its length shows no progress until it ends.
+        if (m_nSrcFrames > 0)
+            RaiseDone(static_cast<std::int32_t>(
+                std::min<std::int64_t>(100 * nDecoded / m_nSrcFrames, s_nTotalUnits)));
+        PostProgress();
+    }
+
+    decoder.Clear();
+    if (m_nDone < m_nTotal) {
+        m_nDone = m_nTotal.load();
+        PostProgress();
+    }
+    try {
+        WaveFileUtils::WriteWavHeader(*m_pDst, WaveFileUtils::GetWavHeaderSize(), m_nFramesWritten,
+            s_nTrackRate, s_nTrackChannels, s_nTrackBits);
+    } catch (const std::exception &) {
+        Fail(s_pszWriteData);
+    }
+    m_pDst.reset();
+    PostFinished();
+}
+
+bool TTaskImportOgg::WriteDecoded(
+    WaveFileUtils::resample_struct &resampler, const std::uint8_t *pBytes, std::int64_t nBytes)
+{
+    const bool bStereo = m_nChannels == 2;
+    const std::int64_t nFrameBytes = bStereo ? 4 : 2;
+    WaveFileUtils::t_vecSamples widened;
+    widened.reserve(static_cast<std::size_t>(nBytes / nFrameBytes));
+    for (std::int64_t nAt = 0; nAt + nFrameBytes <= nBytes; nAt += nFrameBytes)
+        widened.push_back(WaveFileUtils::BytesToSample(pBytes + nAt, true, bStereo));
+
+    const auto write = [this](const WaveFileUtils::t_vecSamples &frames) {
+        if (frames.empty())
+            return;
+        const auto nCount = static_cast<std::int32_t>(frames.size() * s_nTrackFrameBytes);
+        const std::int32_t nWritten = WriteFrames(*m_pDst, WaveFileUtils::GetWavHeaderSize(),
+            m_nFramesWritten, reinterpret_cast<const std::uint8_t *>(frames.data()), nCount);
+        m_nFramesWritten += std::clamp(nWritten, 0, nCount) / s_nTrackFrameBytes;
+        // Short of a throw, a write that took fewer bytes is as failed.
+        if (nWritten != nCount)
+            throw ShortWrite();
+    };
+    try {
+        if (m_nRate == s_nTrackRate)
+            write(widened);
+        else
+            WaveFileUtils::ResampleInBlocks(resampler, widened.data(), widened.size(), write);
+    } catch (const std::exception &) {
+        Fail(s_pszWriteData);
+        return false;
+    }
+    return true;
+}
+
+std::int32_t TTaskImportOgg::ReadFrames(FileStream &stream, std::int64_t nDataOffset,
+    std::int64_t nFrame, std::uint8_t *pBuffer, std::int32_t nByteCount)
+{
+    return FormatFiles::ReadAt(
+        stream, nDataOffset + s_nTrackFrameBytes * nFrame, pBuffer, nByteCount);
+}
+
+std::int32_t TTaskImportOgg::WriteFrames(FileStream &stream, std::int64_t nDataOffset,
+    std::int64_t nFrame, const std::uint8_t *pBuffer, std::int32_t nByteCount)
+{
+    return FormatFiles::WriteAt(
+        stream, nDataOffset + s_nTrackFrameBytes * nFrame, pBuffer, nByteCount);
+}

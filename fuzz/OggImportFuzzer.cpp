@@ -1,0 +1,58 @@
+// Imports arbitrary bytes as an Ogg Vorbis file through the import task, decoder and resampler
+// included; the converted frames are counted rather than stored.
+#include "fuzz/MemoryFile.h"
+
+#include "engine/formats/TTaskImportOgg.h"
+#include "engine/tasks/TTaskDoer.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <stdexcept>
+#include <string>
+
+namespace {
+
+// Counts what it is given and gives up after 64 MiB, so that a stream of a very low rate, which
+// turns a few frames into millions, keeps each run short.
+class CountingImport : public TTaskImportOgg
+{
+public:
+    using TTaskImportOgg::TTaskImportOgg;
+
+protected:
+    std::int32_t WriteFrames(FileStream &, std::int64_t, std::int64_t, const std::uint8_t *,
+        std::int32_t nByteCount) override
+    {
+        if (nByteCount <= 0 || nByteCount > ((1 << 20) + 44100) * 4)
+            std::abort(); // no block beyond about a million frames
+        m_nBytes += nByteCount;
+        if (m_nBytes > (std::int64_t(64) << 20))
+            throw std::runtime_error("enough");
+        return nByteCount;
+    }
+
+private:
+    std::int64_t m_nBytes = 0;
+};
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *pData, std::size_t nSize)
+{
+    static MemoryFile source("ogg-source");
+    static MemoryFile destination("ogg-destination");
+    source.Fill(pData, nSize);
+
+    // No notify window: the engine posts nothing, and the task runs here rather than on the
+    // worker so that each input is finished when this returns.
+    TTTaskDoerPtr pDoer = new TTaskDoer(0);
+    pDoer->GetPropStore()->SetString("SrcFile", source.Path());
+    pDoer->GetPropStore()->SetString("DstFile", destination.Path());
+    ZBaseObjectTypedPtr<CountingImport> pImport = new CountingImport("SrcFile", "DstFile");
+    pDoer->AddTask(pImport.get());
+    pImport->DoTask();
+    if (pDoer->GetStatus().empty() && pImport->GetDone() != pImport->GetTotal())
+        std::abort(); // success must end at 100 percent
+    return 0;
+}

@@ -1,0 +1,69 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets with clang (AddressSanitizer, coverage over the whole engine) in
+# build-fuzz/ and runs each one for a bounded time and memory. Not part of the test run.
+#
+#   bash fuzz/run.sh [seconds per target, default 60] [target ...]
+#
+# Each target keeps its corpus in build-fuzz/corpus/<target>/ (seeded on the first run) and
+# leaves any crashing input as build-fuzz/<target>-crash-*; the script fails when one crashes.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/install-deps.sh --test
+if ! command -v clang++ >/dev/null; then
+  echo "fuzz/run.sh needs clang (Debian package clang)" >&2
+  exit 1
+fi
+
+seconds=${1:-60}
+shift || true
+build=build-fuzz
+rss_limit_mb=2048
+flags="-fsanitize=fuzzer-no-link,address -fno-omit-frame-pointer -g"
+CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  -DKORVANTEL_TESTS=OFF -DKORVANTEL_FUZZ=ON \
+  -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" \
+  -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address" >/dev/null
+
+# run_fuzzer <target> <max input bytes>: one bounded run over the target's corpus.
+run_fuzzer() {
+  local target=$1 max_len=$2
+  local corpus="$build/corpus/$target"
+  mkdir -p "$corpus"
+  echo "== $target: ${seconds}s, at most ${rss_limit_mb} MB"
+  (cd "$build" && "./fuzz/$target" -max_total_time="$seconds" -rss_limit_mb="$rss_limit_mb" \
+    -timeout=60 -max_len="$max_len" -print_final_stats=1 -artifact_prefix="$target-" \
+    "corpus/$target")
+}
+
+# WAV header reader and Ogg Vorbis import: seeds made with sox and oggenc.
+seed_wav_ogg() {
+  local wav="$build/corpus/WavHeaderFuzzer" ogg="$build/corpus/OggImportFuzzer"
+  mkdir -p "$wav" "$ogg"
+  if [[ -z "$(ls -A "$wav")" ]]; then
+    sox -n -r 44100 -c 2 -b 16 "$wav/stereo16.wav" synth 0.01 sine 440
+    sox -n -r 11025 -c 1 -b 8 "$wav/mono8.wav" synth 0.01 sine 440
+  fi
+  if [[ -z "$(ls -A "$ogg")" ]]; then
+    local tmp
+    tmp=$(mktemp -d)
+    sox -n -r 44100 -c 2 -b 16 "$tmp/a.wav" synth 0.2 sine 440 sine 660
+    sox -n -r 22050 -c 1 -b 16 "$tmp/b.wav" synth 0.2 sine 300
+    oggenc -Q -q 0 -o "$ogg/stereo44100.ogg" "$tmp/a.wav"
+    oggenc -Q -q 0 -o "$ogg/mono22050.ogg" "$tmp/b.wav"
+    rm -rf "$tmp"
+  fi
+}
+
+targets=("$@")
+if ((${#targets[@]} == 0)); then
+  targets=(WavHeaderFuzzer OggImportFuzzer)
+fi
+cmake --build "$build" -j3 --target "${targets[@]}"
+
+for target in "${targets[@]}"; do
+  case $target in
+    WavHeaderFuzzer) seed_wav_ogg; run_fuzzer WavHeaderFuzzer 4096 ;;
+    OggImportFuzzer) seed_wav_ogg; run_fuzzer OggImportFuzzer 65536 ;;
+    *) echo "unknown fuzz target: $target" >&2; exit 1 ;;
+  esac
+done
