@@ -3,8 +3,9 @@
 #include "editor/ZWaver.h"
 #include "engine/base/UtilFuncsFileTypes.h"
 #include "engine/base/UtilFuncsMessageBoxes.h"
+#include "engine/formats/TTaskImportExportWav.h"
+#include "engine/formats/TTaskImportOgg.h"
 #include "engine/tasks/TTaskCopyFile.h"
-#include "engine/tasks/TTaskCopySound.h"
 #include "engine/tasks/TTaskDeleteFile.h"
 #include "engine/tasks/TTaskDoerDisplay.h"
 #include "engine/tasks/TTaskMakeTempAlias.h"
@@ -21,6 +22,9 @@ namespace {
 constexpr int s_nChainSucceeded = 1;
 constexpr int s_nAnswerYes = 6;
 constexpr int s_nAnswerCancel = 2;
+constexpr std::int32_t s_nTrackRate = 44100;
+constexpr std::int32_t s_nTrackChannels = 2;
+constexpr std::int32_t s_nTrackBits = 16;
 
 const char *const s_pszSourceFile = "SourceFile";
 const char *const s_pszSoundFile = "SoundFile";
@@ -42,15 +46,17 @@ void Notify(QWidget *pOwner, const QString &strHtml)
     UtilFuncs::ShowNotification(pOwner, strHtml, QStringLiteral("Notification"));
 }
 
-// Seam: the conversion task of a load, chosen by the file's extension. Until the import tasks
-// exist, a track-format WAV file is copied frame by frame and MP3 and Ogg Vorbis files get no
-// task; with the imports, ".wav" takes TTaskImportExportWav at 44,100 Hz, 2 channels, 16 bits,
-// ".mp3", ".mp2" and ".mp1" TTaskImportMp3, ".ogg" TTaskImportOgg, all from "SourceFile" to
-// "SoundFile". bAsWav: the file holds WAV bytes whatever its name says.
+// The conversion task of a load, chosen by the file's extension; bAsWav: the file holds WAV
+// bytes whatever its name says.
+// Seam: MP3 files get no task until the MP3 import exists; then ".mp3", ".mp2" and ".mp1" take
+// TTaskImportMp3 from "SourceFile" to "SoundFile".
 void AddImportTask(TTaskDoerDisplay &dialog, const QString &strPath, bool bAsWav)
 {
     if (bAsWav || UtilFuncs::IsWavFile(strPath))
-        dialog.AddTask(new TTaskCopySound(s_pszSourceFile, 0, -1, s_pszSoundFile, false));
+        dialog.AddTask(new TTaskImportExportWav(
+            s_pszSourceFile, s_pszSoundFile, s_nTrackRate, s_nTrackChannels, s_nTrackBits));
+    else if (UtilFuncs::IsOggFile(strPath))
+        dialog.AddTask(new TTaskImportOgg(s_pszSourceFile, s_pszSoundFile));
 }
 
 // The name Save As proposes: the document's own, but a file that is not a WAV file is never

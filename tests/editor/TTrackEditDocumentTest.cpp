@@ -370,15 +370,41 @@ TEST_F(TrackEditDocument, FailedSaveKeepsTheDocument)
     EXPECT_EQ(mainWindow.nTrackListChanged, 0);
 }
 
-TEST_F(TrackEditDocument, SaveOfADocumentOpenedFromAnMp3FileWritesAWavFileBesideIt)
+struct EncodedCase
 {
-    const std::string wav = dir.file("source.wav");
-    TaskTestFiles::WriteTrack(wav, 44100, 4);
-    const std::string mp3 = dir.file("tracks/song.mp3");
-    ASSERT_EQ(std::system(("lame --quiet -b 128 '" + wav + "' '" + mp3 + "'").c_str()), 0);
-    const TaskTestFiles::Bytes mp3Bytes = Contents(mp3);
-    Document().LoadFile(Q(mp3));
-    ASSERT_EQ(Document().GetFilePath(), Q(mp3));
+    const char *pszName;
+    const char *pszExtension;
+    const char *pszEncoder; // shell command; $IN and $OUT are the WAV and the encoded file
+};
+
+void PrintTo(const EncodedCase &row, std::ostream *pStream)
+{
+    *pStream << row.pszName;
+}
+
+class EncodedDocument : public TrackEditDocument, public ::testing::WithParamInterface<EncodedCase>
+{
+protected:
+    // A second of sound encoded by the independent tool.
+    std::string Encode(const std::string &strBaseName)
+    {
+        const std::string wav = dir.file("source.wav");
+        TaskTestFiles::WriteTrack(wav, 44100, 4);
+        const std::string encoded = dir.file("tracks/" + strBaseName + GetParam().pszExtension);
+        std::string command = GetParam().pszEncoder;
+        command.replace(command.find("$IN"), 3, "'" + wav + "'");
+        command.replace(command.find("$OUT"), 4, "'" + encoded + "'");
+        EXPECT_EQ(std::system(command.c_str()), 0) << command;
+        return encoded;
+    }
+};
+
+TEST_P(EncodedDocument, SaveWritesAWavFileBesideTheEncodedOne)
+{
+    const std::string encoded = Encode("song");
+    const TaskTestFiles::Bytes encodedBytes = Contents(encoded);
+    Document().LoadFile(Q(encoded));
+    ASSERT_EQ(Document().GetFilePath(), Q(encoded));
     const QString strEdit = MakeEdit(6, 900);
     const TaskTestFiles::Bytes editBytes = Contents(strEdit.toStdString());
     Document().PushUndo(strEdit);
@@ -390,12 +416,62 @@ TEST_F(TrackEditDocument, SaveOfADocumentOpenedFromAnMp3FileWritesAWavFileBeside
     ASSERT_EQ(vFileRequests.size(), 1u) << "Save acts as Save As";
     EXPECT_EQ(vFileRequests[0].strFileName, strProposed);
     EXPECT_EQ(vFileRequests[0].strInitialDir, Q(dir.file("tracks")));
-    EXPECT_EQ(Contents(mp3), mp3Bytes);
+    EXPECT_EQ(Contents(encoded), encodedBytes);
     EXPECT_EQ(Contents(strProposed.toStdString()), editBytes);
     EXPECT_EQ(Document().GetFilePath(), strProposed);
     EXPECT_FALSE(Document().GetSomeChange());
     DeliverPosted();
     EXPECT_EQ(mainWindow.nTrackListChanged, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(TrackEditDocument, EncodedDocument,
+    ::testing::Values(EncodedCase { "Mp3", ".mp3", "lame --quiet -b 128 $IN $OUT" },
+        EncodedCase { "Ogg", ".ogg", "oggenc -Q -q 3 -o $OUT $IN" }),
+    [](const ::testing::TestParamInfo<EncodedCase> &row) { return row.param.pszName; });
+
+// The frames of a track-format file, from its size.
+std::int64_t TrackFrames(const QString &strPath)
+{
+    return (static_cast<std::int64_t>(QFileInfo(strPath).size()) - 44) / 4;
+}
+
+TEST_F(TrackEditDocument, OpensAnOggVorbisFileAsATrackFormatSound)
+{
+    const std::string wav = dir.file("source.wav");
+    TaskTestFiles::WriteTrack(wav, 44100, 4);
+    const std::string ogg = dir.file("tracks/song.ogg");
+    ASSERT_EQ(std::system(("oggenc -Q -q 3 -o '" + ogg + "' '" + wav + "'").c_str()), 0);
+    const std::string decoded = dir.file("decoded.wav");
+    ASSERT_EQ(std::system(("oggdec -Q -o '" + decoded + "' '" + ogg + "'").c_str()), 0);
+
+    Document().LoadFile(Q(ogg));
+    ASSERT_EQ(Document().History().size(), 1);
+    const QString strSound = Document().GetCurrentSoundFile();
+    const std::int64_t nFrames = TrackFrames(strSound);
+    const TaskTestFiles::Bytes sound = Contents(strSound.toStdString());
+    ASSERT_GE(sound.size(), 44u);
+    EXPECT_EQ(TaskTestFiles::Bytes(sound.begin(), sound.begin() + 44),
+        TaskTestFiles::Header(std::uint32_t(nFrames)))
+        << "the track format's own header";
+    EXPECT_EQ(nFrames, TrackFrames(Q(decoded)));
+}
+
+TEST_F(TrackEditDocument, OpensAMonoWavFileAsAStereoSound)
+{
+    const std::string mono = dir.file("tracks/mono.wav");
+    TaskTestFiles::Bytes bytes = TaskTestFiles::Header(1000, 44100, 1, 16);
+    for (std::uint32_t f = 0; f < 1000; ++f)
+        WavTestBytes::Append16(bytes, f * 13);
+    WavTestBytes::Store(mono, bytes);
+
+    Document().LoadFile(Q(mono));
+    ASSERT_EQ(Document().History().size(), 1);
+    TaskTestFiles::Bytes expected = TaskTestFiles::Header(1000);
+    for (std::uint32_t f = 0; f < 1000; ++f) {
+        WavTestBytes::Append16(expected, f * 13);
+        WavTestBytes::Append16(expected, f * 13);
+    }
+    EXPECT_EQ(Contents(Document().GetCurrentSoundFile().toStdString()), expected);
 }
 
 TEST_F(TrackEditDocument, ReloadReadsWavBytesWhateverTheName)
