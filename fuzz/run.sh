@@ -54,9 +54,27 @@ seed_wav_ogg() {
   fi
 }
 
+# MP3 import: seeds made with the lame program (tagged, untagged, mono at 22,050 Hz, behind an
+# ID3v2 tag).
+seed_mp3() {
+  local mp3="$build/corpus/Mp3ImportFuzzer"
+  mkdir -p "$mp3"
+  [[ -z "$(ls -A "$mp3")" ]] || return 0
+  local tmp
+  tmp=$(mktemp -d)
+  sox -n -r 44100 -c 2 -b 16 -e signed "$tmp/stereo.wav" synth 0.2 sine 440 sine 660
+  sox -n -r 22050 -c 1 -b 16 -e signed "$tmp/mono.wav" synth 0.2 sine 1000
+  lame --quiet -b 128 "$tmp/stereo.wav" "$mp3/tagged.mp3"
+  lame --quiet -t -b 64 -m s "$tmp/stereo.wav" "$mp3/untagged.mp3"
+  lame --quiet -b 32 -m m "$tmp/mono.wav" "$mp3/mono.mp3"
+  { printf 'ID3\3\0\0\0\0\0\20'; head -c 16 /dev/zero; cat "$mp3/untagged.mp3"; } \
+    > "$mp3/id3.mp3"
+  rm -rf "$tmp"
+}
+
 targets=("$@")
 if ((${#targets[@]} == 0)); then
-  targets=(WavHeaderFuzzer OggImportFuzzer)
+  targets=(WavHeaderFuzzer OggImportFuzzer Mp3ImportFuzzer)
 fi
 cmake --build "$build" -j3 --target "${targets[@]}"
 
@@ -64,6 +82,7 @@ for target in "${targets[@]}"; do
   case $target in
     WavHeaderFuzzer) seed_wav_ogg; run_fuzzer WavHeaderFuzzer 4096 ;;
     OggImportFuzzer) seed_wav_ogg; run_fuzzer OggImportFuzzer 65536 ;;
+    Mp3ImportFuzzer) seed_mp3; run_fuzzer Mp3ImportFuzzer 16384 ;;
     *) echo "unknown fuzz target: $target" >&2; exit 1 ;;
   esac
 done

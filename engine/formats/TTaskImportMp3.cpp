@@ -1,0 +1,360 @@
+#include "TTaskImportMp3.h"
+
+#include "engine/base/ZLog.h"
+#include "engine/formats/Mp3TaskUtils.h"
+#include "engine/formats/TMp3Decoder.h"
+#include "engine/wave/WaveFileUtils.h"
+#include "engine/wave/WaveFileUtilsConvert.h"
+#include "engine/wave/WaveFileUtilsResample.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+#include <exception>
+
+namespace {
+
+constexpr std::int32_t s_nTrackRate = 44100;
+constexpr std::int32_t s_nTrackChannels = 2;
+constexpr std::int32_t s_nTrackBits = 16;
+constexpr std::int32_t s_nInputBytes = 1024;
+constexpr std::int32_t s_nHeaderSearchBytes = 100;
+// The decoder's own delay, plus the one frame by which its output lags.
+constexpr std::int64_t s_nDecoderDelay = 529;
+// Frames gathered before a write.
+constexpr std::size_t s_nWriteFrames = 16384;
+// No resampler call makes more than about this many frames, however low the source rate.
+constexpr std::int64_t s_nMaxResampledFrames = std::int64_t(1) << 20;
+
+const char *const s_pszNoSource = "Error getting the source file";
+const char *const s_pszOpenSource = "Error opening the source file";
+const char *const s_pszNoDestination = "Error getting the destination file";
+const char *const s_pszOpenDestination = "Error creating or opening the destination file";
+const char *const s_pszInitDecoder = "Error initializing decoder";
+const char *const s_pszBadHeader = "Error decoding mp3 header";
+const char *const s_pszDecodeData = "Error decoding data from source file";
+const char *const s_pszBadStream = "Error decoding mp3 file";
+const char *const s_pszWriteData = "Error writing data to destination";
+const char *const s_pszReadData = "Error reading data from source file";
+
+// Samples are written as they lie in memory.
+static_assert(std::endian::native == std::endian::little);
+
+// An MPEG audio Layer III frame header (MPEG-1, 2 or 2.5) with a valid bit rate, sampling rate
+// and emphasis. Layer I and II headers are passed over.
+bool IsAcceptedHeader(const std::uint8_t *pHeader)
+{
+    return pHeader[0] == 0xFF && (pHeader[1] & 0xE0) == 0xE0 && (pHeader[1] & 0x18) != 0x08
+        && (pHeader[1] & 0x06) == 0x02 && (pHeader[2] & 0xF0) != 0xF0 && (pHeader[2] & 0x0C) != 0x0C
+        && (pHeader[3] & 0x03) != 2;
+}
+
+} // namespace
+
+TTaskImportMp3::TTaskImportMp3(const std::string &srcKey, const std::string &dstKey)
+    : m_strSrcKey(srcKey)
+    , m_strDstKey(dstKey)
+{ }
+
+TTaskImportMp3::~TTaskImportMp3() = default;
+
+void TTaskImportMp3::Prepare()
+{
+    m_nTotal = 100;
+}
+
+std::int32_t TTaskImportMp3::GetTotal() const
+{
+    return m_nTotal;
+}
+
+std::int32_t TTaskImportMp3::GetDone() const
+{
+    return m_nDone;
+}
+
+bool TTaskImportMp3::IsDone() const
+{
+    return m_nDone >= m_nTotal;
+}
+
+void TTaskImportMp3::SetDone(std::int32_t nDone)
+{
+    m_nDone = std::min(nDone, m_nTotal.load());
+}
+
+void TTaskImportMp3::Fail(const std::string &text)
+{
+    m_strStatus = text;
+    SetStatus(text);
+    PostProgress();
+}
+
+std::int32_t TTaskImportMp3::ReadFrames(
+    FileStream &stream, std::uint8_t *pBuffer, std::int32_t nCount)
+{
+    stream.Seek(m_nReadPosition);
+    const auto nRead =
+        static_cast<std::int32_t>(stream.Read(pBuffer, static_cast<std::size_t>(nCount)));
+    m_nReadPosition += nRead;
+    return nRead;
+}
+
+std::int32_t TTaskImportMp3::WriteFrames(FileStream &stream, std::int64_t nDataOffset,
+    std::int64_t nFrame, const std::uint8_t *pBuffer, std::int32_t nByteCount)
+{
+    stream.Seek(nDataOffset + 4 * nFrame);
+    stream.Write(pBuffer, static_cast<std::size_t>(nByteCount));
+    return nByteCount;
+}
+
+void TTaskImportMp3::ReadExactly(std::uint8_t *pBuffer, std::int32_t nCount)
+{
+    if (ReadFrames(*m_pSrc, pBuffer, nCount) != nCount)
+        throw WaveFileUtils::BadFileFormat();
+}
+
+bool TTaskImportMp3::Probe(TMp3Decoder &decoder, StreamFormat &format)
+{
+    std::array<std::uint8_t, TMp3Decoder::s_nOutputBytes> output {};
+    int nBytesDone = 0;
+    try {
+        std::array<std::uint8_t, 10> start {};
+        ReadExactly(start.data(), 4);
+        if (std::memcmp(start.data(), "ID3", 3) == 0) {
+            ReadExactly(start.data() + 4, 6);
+            std::int64_t nTagSize = 0;
+            for (std::size_t i = 6; i < 10; ++i)
+                nTagSize = (nTagSize << 7) | (start[i] & 0x7F);
+            m_nReadPosition += nTagSize;
+            ReadExactly(start.data(), 4);
+        }
+        if (std::memcmp(start.data(), "AiD\1", 4) == 0) {
+            ReadExactly(start.data(), 2);
+            const std::int64_t nHeaderSize = start[0] + 256 * start[1];
+            m_nReadPosition += nHeaderSize - 6;
+            ReadExactly(start.data(), 4);
+        }
+        std::array<std::uint8_t, 8> window {};
+        std::copy_n(start.begin(), 4, window.begin());
+        ReadExactly(window.data() + 4, 4);
+        while (!IsAcceptedHeader(window.data())) {
+            std::copy(window.begin() + 1, window.end(), window.begin());
+            ReadExactly(window.data() + 7, 1);
+        }
+
+        if (decoder.Decode(window.data(), window.size(), output.data(), nBytesDone)
+            == TMp3Decoder::s_nError)
+            return false;
+        std::array<std::uint8_t, s_nHeaderSearchBytes> more {};
+        while (!decoder.HeaderParsed()) {
+            ReadExactly(more.data(), s_nHeaderSearchBytes);
+            if (decoder.Decode(more.data(), more.size(), output.data(), nBytesDone)
+                == TMp3Decoder::s_nError)
+                return false;
+        }
+    } catch (const std::exception &) {
+        return false;
+    }
+    format.m_nRate = decoder.SampleRate();
+    format.m_bStereo = decoder.Channels() == 2;
+    return decoder.SamplesPerFrame() >= 1 && format.m_nRate >= 1;
+}
+
+bool TTaskImportMp3::OpenDestination()
+{
+    try {
+        m_pDst = FileStream::Open(m_strDstPath, FileStream::Mode::OpenOrCreate);
+        // Without share modes nothing stops the source from being its destination: refuse it
+        // before a byte of it changes.
+        if (!m_pDst || m_pDst->Identity() == m_pSrc->Identity()) {
+            m_pDst.reset();
+            Fail(s_pszOpenDestination);
+            return false;
+        }
+        m_pDst->SetSize(0);
+        m_nDstSize = 0;
+    } catch (const FileStreamError &) {
+        m_pDst.reset();
+        Fail(s_pszOpenDestination);
+        return false;
+    }
+    try {
+        WaveFileUtils::WriteWavHeader(
+            *m_pDst, m_nDstDataOffset, 0, s_nTrackRate, s_nTrackChannels, s_nTrackBits);
+    } catch (const std::exception &) {
+        Fail(s_pszWriteData);
+        return false;
+    }
+    return true;
+}
+
+bool TTaskImportMp3::Decode(TMp3Decoder &decoder, const StreamFormat &format)
+{
+    WaveFileUtils::resample_struct resampler;
+    if (!resampler.SetRates(format.m_nRate, s_nTrackRate)) {
+        Fail(s_pszBadHeader);
+        return false;
+    }
+    // Frames still to drop: the encoder's delay from the information tag, and the decoder's.
+    std::int64_t nSkip = decoder.EncoderDelay() + s_nDecoderDelay;
+    const std::size_t nStep = format.m_bStereo ? 4 : 2;
+    const auto nPiece = static_cast<std::size_t>(
+        std::max<std::int64_t>(1, s_nMaxResampledFrames * format.m_nRate / s_nTrackRate));
+
+    std::array<std::uint8_t, s_nInputBytes> input {};
+    std::array<std::uint8_t, TMp3Decoder::s_nOutputBytes> output {};
+    std::int32_t nInput = 0;
+    WaveFileUtils::t_vecSamples vDecoded;
+    // Frames made but not yet written. Writing them in blocks rather than one decoded frame at a
+    // time saves most of the system calls, which cost as much as decoding.
+    WaveFileUtils::t_vecSamples vPending;
+
+    // Writes what is pending; false after a failure, which it reports.
+    const auto flush = [&]() -> bool {
+        if (vPending.empty())
+            return true;
+        const auto nBytes = static_cast<std::int32_t>(4 * vPending.size());
+        std::int32_t nWritten = -1;
+        try {
+            nWritten = WriteFrames(*m_pDst, m_nDstDataOffset, m_nFramesWritten,
+                reinterpret_cast<const std::uint8_t *>(vPending.data()), nBytes);
+        } catch (const std::exception &) {
+            nWritten = -1;
+        }
+        if (nWritten != nBytes) {
+            Fail(s_pszWriteData);
+            return false;
+        }
+        m_nFramesWritten += static_cast<std::int64_t>(vPending.size());
+        vPending.clear();
+        return true;
+    };
+    // A failure other than a write: what was decoded before it still reaches the destination.
+    const auto failAfterFlush = [&](const char *pszText) {
+        if (flush())
+            Fail(pszText);
+        return false;
+    };
+
+    for (;;) {
+        int nBytesDone = 0;
+        int nResult = TMp3Decoder::s_nError;
+        try {
+            nResult = decoder.Decode(
+                input.data(), static_cast<std::size_t>(nInput), output.data(), nBytesDone);
+        } catch (const std::exception &) {
+            return failAfterFlush(s_pszDecodeData);
+        }
+        while (nResult == TMp3Decoder::s_nFrame) {
+            vDecoded.clear();
+            for (std::size_t nAt = 0; nAt + nStep <= static_cast<std::size_t>(nBytesDone);
+                 nAt += nStep) {
+                if (nSkip > 0)
+                    --nSkip;
+                else
+                    vDecoded.push_back(
+                        WaveFileUtils::BytesToSample(&output[nAt], true, format.m_bStereo));
+            }
+            try {
+                if (format.m_nRate == s_nTrackRate)
+                    vPending.insert(vPending.end(), vDecoded.begin(), vDecoded.end());
+                for (std::size_t nFirst = 0;
+                     format.m_nRate != s_nTrackRate && nFirst < vDecoded.size(); nFirst += nPiece) {
+                    WaveFileUtils::Resample(resampler, vDecoded.data() + nFirst,
+                        std::min(nPiece, vDecoded.size() - nFirst), vPending);
+                    if (vPending.size() >= s_nWriteFrames && !flush())
+                        return false;
+                }
+            } catch (const std::exception &) {
+                Fail(s_pszWriteData);
+                return false;
+            }
+            if (vPending.size() >= s_nWriteFrames && !flush())
+                return false;
+            try {
+                nResult = decoder.Decode(nullptr, 0, output.data(), nBytesDone);
+            } catch (const std::exception &) {
+                return failAfterFlush(s_pszDecodeData);
+            }
+        }
+
+        SetDone(Mp3TaskUtils::Percent(m_nReadPosition, m_nSrcSize));
+        PostProgress();
+        if (nResult == TMp3Decoder::s_nError)
+            return failAfterFlush(s_pszBadStream);
+        try {
+            nInput = ReadFrames(*m_pSrc, input.data(), s_nInputBytes);
+        } catch (const std::exception &) {
+            return failAfterFlush(s_pszReadData);
+        }
+        if (nInput < 1)
+            return flush();
+    }
+}
+
+void TTaskImportMp3::DoTask()
+{
+    ZLog(0, "TTaskImportMp3::DoTask", "Task %d", GetId());
+    const bool bImported = Import();
+    // Closed on every path: a chain that failed may be kept for a while.
+    m_pDst.reset();
+    m_pSrc.reset();
+    if (bImported)
+        PostFinished();
+}
+
+bool TTaskImportMp3::Import()
+{
+    m_strSrcPath = Mp3TaskUtils::LongFileName(GetPropString(m_strSrcKey));
+    if (m_strSrcPath.empty()) {
+        Fail(s_pszNoSource);
+        return false;
+    }
+    try {
+        m_pSrc = FileStream::Open(m_strSrcPath, FileStream::Mode::ReadOnly);
+        if (m_pSrc)
+            m_nSrcSize = m_pSrc->Size();
+    } catch (const FileStreamError &) {
+        m_pSrc.reset();
+    }
+    if (!m_pSrc) {
+        Fail(s_pszOpenSource);
+        return false;
+    }
+    m_strDstPath = GetPropString(m_strDstKey);
+    if (m_strDstPath.empty()) {
+        Fail(s_pszNoDestination);
+        return false;
+    }
+    if (!OpenDestination())
+        return false;
+
+    std::unique_ptr<TMp3Decoder> pDecoder = TMp3Decoder::Create();
+    if (!pDecoder) {
+        Fail(s_pszInitDecoder);
+        return false;
+    }
+    m_nFramesWritten = 0;
+    m_nReadPosition = 0;
+    StreamFormat format;
+    if (!Probe(*pDecoder, format)) {
+        Fail(s_pszBadHeader);
+        return false;
+    }
+    if (!Decode(*pDecoder, format))
+        return false;
+
+    if (m_nDone < m_nTotal) {
+        SetDone(m_nTotal);
+        PostProgress();
+    }
+    try {
+        WaveFileUtils::WriteWavHeader(*m_pDst, m_nDstDataOffset, m_nFramesWritten, s_nTrackRate,
+            s_nTrackChannels, s_nTrackBits);
+    } catch (const std::exception &) {
+        Fail(s_pszWriteData);
+        return false;
+    }
+    return true;
+}
