@@ -4,6 +4,7 @@
 #include "engine/base/UtilFuncsFileTypes.h"
 #include "engine/base/UtilFuncsMessageBoxes.h"
 #include "engine/formats/TTaskImportExportWav.h"
+#include "engine/formats/TTaskImportMp3.h"
 #include "engine/formats/TTaskImportOgg.h"
 #include "engine/tasks/TTaskCopyFile.h"
 #include "engine/tasks/TTaskDeleteFile.h"
@@ -48,13 +49,13 @@ void Notify(QWidget *pOwner, const QString &strHtml)
 
 // The conversion task of a load, chosen by the file's extension; bAsWav: the file holds WAV
 // bytes whatever its name says.
-// Seam: MP3 files get no task until the MP3 import exists; then ".mp3", ".mp2" and ".mp1" take
-// TTaskImportMp3 from "SourceFile" to "SoundFile".
 void AddImportTask(TTaskDoerDisplay &dialog, const QString &strPath, bool bAsWav)
 {
     if (bAsWav || UtilFuncs::IsWavFile(strPath))
         dialog.AddTask(new TTaskImportExportWav(
             s_pszSourceFile, s_pszSoundFile, s_nTrackRate, s_nTrackChannels, s_nTrackBits));
+    else if (UtilFuncs::IsMpegFile(strPath))
+        dialog.AddTask(new TTaskImportMp3(s_pszSourceFile, s_pszSoundFile));
     else if (UtilFuncs::IsOggFile(strPath))
         dialog.AddTask(new TTaskImportOgg(s_pszSourceFile, s_pszSoundFile));
 }

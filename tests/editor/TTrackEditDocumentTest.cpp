@@ -424,6 +424,21 @@ TEST_P(EncodedDocument, SaveWritesAWavFileBesideTheEncodedOne)
     EXPECT_EQ(mainWindow.nTrackListChanged, 1);
 }
 
+TEST_P(EncodedDocument, OpensAsASecondOfTrackFormatSound)
+{
+    Document().LoadFile(Q(Encode("song")));
+    ASSERT_EQ(Document().History().size(), 1);
+    const QString strSound = Document().GetCurrentSoundFile();
+    const std::int64_t nFrames = (static_cast<std::int64_t>(QFileInfo(strSound).size()) - 44) / 4;
+    const TaskTestFiles::Bytes sound = Contents(strSound.toStdString());
+    ASSERT_GE(sound.size(), 44u);
+    EXPECT_EQ(TaskTestFiles::Bytes(sound.begin(), sound.begin() + 44),
+        TaskTestFiles::Header(std::uint32_t(nFrames)));
+    // The codecs pad to whole blocks of their own; at most one MP3 frame either way.
+    EXPECT_NEAR(double(nFrames), 44100.0, 1152.0);
+    EXPECT_TRUE(vBoxes.empty());
+}
+
 INSTANTIATE_TEST_SUITE_P(TrackEditDocument, EncodedDocument,
     ::testing::Values(EncodedCase { "Mp3", ".mp3", "lame --quiet -b 128 $IN $OUT" },
         EncodedCase { "Ogg", ".ogg", "oggenc -Q -q 3 -o $OUT $IN" }),
