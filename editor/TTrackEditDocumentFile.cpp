@@ -1,0 +1,206 @@
+#include "editor/TFileDialog.h"
+#include "editor/TTrackEditDocument.h"
+#include "editor/ZWaver.h"
+#include "engine/base/UtilFuncsFileTypes.h"
+#include "engine/base/UtilFuncsMessageBoxes.h"
+#include "engine/formats/TTaskImportExportWav.h"
+#include "engine/formats/TTaskImportMp3.h"
+#include "engine/formats/TTaskImportOgg.h"
+#include "engine/tasks/TTaskCopyFile.h"
+#include "engine/tasks/TTaskDeleteFile.h"
+#include "engine/tasks/TTaskDoerDisplay.h"
+#include "engine/tasks/TTaskMakeTempAlias.h"
+#include "engine/tasks/TTaskMakeTempFile.h"
+#include "engine/tasks/TTaskRenameFile.h"
+#include "platform/ui/AppMessageIds.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+constexpr int s_nChainSucceeded = 1;
+constexpr int s_nAnswerYes = 6;
+constexpr int s_nAnswerCancel = 2;
+constexpr std::int32_t s_nTrackRate = 44100;
+constexpr std::int32_t s_nTrackChannels = 2;
+constexpr std::int32_t s_nTrackBits = 16;
+
+const char *const s_pszSourceFile = "SourceFile";
+const char *const s_pszSoundFile = "SoundFile";
+const char *const s_pszSaveFile = "SaveFile";
+const char *const s_pszAliasFile = "AliasFile";
+
+std::string EncodedPath(const QString &strPath)
+{
+    return QFile::encodeName(strPath).toStdString();
+}
+
+QString DecodedPath(const std::string &path)
+{
+    return QFile::decodeName(QByteArray::fromStdString(path));
+}
+
+void Notify(QWidget *pOwner, const QString &strHtml)
+{
+    UtilFuncs::ShowNotification(pOwner, strHtml, QStringLiteral("Notification"));
+}
+
+// The conversion task of a load, chosen by the file's extension; bAsWav: the file holds WAV
+// bytes whatever its name says.
+void AddImportTask(TTaskDoerDisplay &dialog, const QString &strPath, bool bAsWav)
+{
+    if (bAsWav || UtilFuncs::IsWavFile(strPath))
+        dialog.AddTask(new TTaskImportExportWav(
+            s_pszSourceFile, s_pszSoundFile, s_nTrackRate, s_nTrackChannels, s_nTrackBits));
+    else if (UtilFuncs::IsMpegFile(strPath))
+        dialog.AddTask(new TTaskImportMp3(s_pszSourceFile, s_pszSoundFile));
+    else if (UtilFuncs::IsOggFile(strPath))
+        dialog.AddTask(new TTaskImportOgg(s_pszSourceFile, s_pszSoundFile));
+}
+
+// The name Save As proposes: the document's own, but a file that is not a WAV file is never
+// offered for WAV bytes; its name gets the ".wav" extension instead.
+QString ProposedSaveName(const QString &strPath)
+{
+    if (UtilFuncs::IsWavFile(strPath))
+        return strPath;
+    const QFileInfo info(strPath);
+    return QDir(info.path()).filePath(info.completeBaseName() + QStringLiteral(".wav"));
+}
+
+} // namespace
+
+void TTrackEditDocument::LoadFile(const QString &strPath)
+{
+    LoadFileAs(strPath, TImport::ByExtension);
+}
+
+void TTrackEditDocument::LoadFileAs(const QString &strPath, TImport import)
+{
+    FSomeChange = false;
+    TruncateUndo(0);
+    m_pUndoList->clear();
+    m_nUndoIndex = -1;
+    m_strFilePath.clear();
+
+    if (strPath.isEmpty() || !QFileInfo(strPath).isFile()) {
+        EmptyView();
+    } else {
+        m_pWaver->Stop();
+        TTaskDoerDisplay dialog(QStringLiteral("Loading File"), window());
+        const ZPropStorePtr pStore = dialog.GetPropStore();
+        pStore->SetString(s_pszSourceFile, EncodedPath(strPath));
+        dialog.AddTask(new TTaskMakeTempFile(s_pszSoundFile));
+        AddImportTask(dialog, strPath, import == TImport::Wav);
+        const int nResult = dialog.Execute();
+        const QString strSound = DecodedPath(pStore->GetString(s_pszSoundFile, std::string()));
+        if (nResult == s_nChainSucceeded && !strSound.isEmpty()) {
+            m_pUndoList->append(strSound);
+            m_nUndoIndex = 0;
+            m_strFilePath = strPath;
+        } else {
+            // The chain's own temporary file: nothing refers to it any more.
+            if (!strSound.isEmpty())
+                QFile::remove(strSound);
+            Notify(this, QStringLiteral("Unable to load the file."));
+        }
+    }
+    CallOnChange();
+}
+
+void TTrackEditDocument::SaveFile(bool bReload)
+{
+    // A document opened from an MP3 or Ogg Vorbis file would otherwise have that file replaced
+    // by WAV bytes under its old name.
+    if (m_strFilePath.isEmpty() || !UtilFuncs::IsWavFile(m_strFilePath)) {
+        SaveFileAs(bReload);
+        return;
+    }
+    SaveChain(m_strFilePath, bReload);
+}
+
+void TTrackEditDocument::SaveFileAs(bool bReload)
+{
+    TFileDialog::Request request;
+    request.kind = TFileDialog::Kind::Save;
+    request.strTitle = QStringLiteral("Save File As");
+    request.strDefaultExt = QStringLiteral("wav");
+    request.strFilter = QStringLiteral("*.wav");
+    request.bOverwritePrompt = true;
+    request.pOwner = this;
+    if (!m_strFilePath.isEmpty()) {
+        request.strFileName = ProposedSaveName(m_strFilePath);
+        request.strInitialDir = QFileInfo(m_strFilePath).path();
+    }
+    const std::optional<QString> target = TFileDialog::Execute(request);
+    if (!target)
+        return;
+    SaveChain(*target, bReload);
+}
+
+void TTrackEditDocument::SaveChain(const QString &strTarget, bool bReload)
+{
+    m_pWaver->Stop();
+    auto pDialog = std::make_unique<TTaskDoerDisplay>(QStringLiteral("Saving File"), window());
+    const ZPropStorePtr pStore = pDialog->GetPropStore();
+    pStore->SetString(s_pszSourceFile, EncodedPath(GetCurrentSoundFile()));
+    pStore->SetString(s_pszSaveFile, EncodedPath(strTarget));
+    // The target is replaced only once a complete copy stands beside it.
+    pDialog->AddTask(new TTaskMakeTempAlias(s_pszSaveFile, s_pszAliasFile));
+    pDialog->AddTask(new TTaskCopyFile(s_pszSourceFile, s_pszAliasFile));
+    pDialog->AddTask(new TTaskDeleteFile(s_pszSaveFile));
+    pDialog->AddTask(new TTaskRenameFile(s_pszAliasFile, s_pszSaveFile));
+    if (pDialog->Execute() != s_nChainSucceeded) {
+        Notify(this, QStringLiteral("Unable to save the file."));
+        return;
+    }
+    pDialog.reset();
+    // What was written is a WAV file, whatever the name it was given.
+    LoadFileAs(bReload ? strTarget : QString(), TImport::Wav);
+    GetDigests();
+    if (s_hMainFormWindow != 0)
+        PostAppMessage(s_hMainFormWindow, WM_TRACKLIST_CHANGED, 0, 0);
+}
+
+bool TTrackEditDocument::SavePrompt(bool bReload)
+{
+    if (!FSomeChange)
+        return true;
+    const int nAnswer = UtilFuncs::AskYesNoCancel(this,
+        QStringLiteral("Would you like to save the changes to:<br><br>'")
+            + GetFilePath().toHtmlEscaped() + QStringLiteral("' ?"),
+        QStringLiteral("Confirm"));
+    if (nAnswer == s_nAnswerCancel)
+        return false;
+    if (nAnswer == s_nAnswerYes) {
+        SaveFileAs(bReload);
+        return !FSomeChange;
+    }
+    return true;
+}
+
+bool TTrackEditDocument::CanClose()
+{
+    return SavePrompt(false);
+}
+
+void TTrackEditDocument::actOpenClick()
+{
+    if (!SavePrompt(true))
+        return;
+    TFileDialog::Request request;
+    request.kind = TFileDialog::Kind::Open;
+    request.strFilter = QStringLiteral(
+        "Sound Files (*.wav  *.mp3  *.ogg)|*.wav;*.mp3;*.ogg|Wav Files (*.wav)|*.wav|"
+        "Mp3 Files (*.mp3)|*.mp3|Ogg Files (*.ogg)|*.ogg|All Files (*.*)|*.*");
+    request.pOwner = this;
+    const std::optional<QString> file = TFileDialog::Execute(request);
+    if (!file)
+        return;
+    m_nViewFirst = 0;
+    m_nViewLast = -1;
+    LoadFile(*file);
+    GetDigests();
+}
