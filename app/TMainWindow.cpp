@@ -3,6 +3,7 @@
 #include "app/FormLook.h"
 #include "app/MainWindowImages.h"
 #include "app/TBufferPaint.h"
+#include "editor/TTrackEditDocument.h"
 #include "engine/base/FileStream.h"
 #include "engine/base/UtilFuncsMessageBoxes.h"
 #include "engine/base/UtilFuncsMixer.h"
@@ -96,6 +97,8 @@ TMainWindow::TMainWindow(CaptureDeviceFactory fnCreateDevice, QWidget *pOwner)
     , m_helpRouter(THelpRouter::ProgramHelpFolder())
 {
     ZLog(0, s_szConstructor, "Constructor");
+    // Editors tell the main window about saved tracks through this handle.
+    TTrackEditDocument::SetMainFormWindow(Handle());
     setObjectName(QStringLiteral("MainWindow"));
     setWindowTitle(QStringLiteral("Korvantel CD Recorder and Editor"));
     FormLook::ApplyFormLook(this);
@@ -174,6 +177,8 @@ TMainWindow::TMainWindow(CaptureDeviceFactory fnCreateDevice, QWidget *pOwner)
 
 TMainWindow::~TMainWindow()
 {
+    if (TTrackEditDocument::GetMainFormWindow() == Handle())
+        TTrackEditDocument::SetMainFormWindow(0);
     m_registration.Unregister();
     m_pWaverIn = nullptr;
 }

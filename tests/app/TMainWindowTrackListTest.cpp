@@ -1,7 +1,11 @@
 #include "app/TTrackListModel.h"
+#include "editor/TTrackEditDocument.h"
+#include "platform/ui/AppMessage.h"
+#include "platform/ui/AppMessageIds.h"
 #include "tests/app/RecordingFixture.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QFile>
 #include <QHeaderView>
 #include <QLabel>
@@ -111,6 +115,18 @@ TEST_F(TMainWindowTrackListTest, AMissingTrackFolderGivesAnEmptyList)
     ASSERT_TRUE(QDir(window.TrackDir()).removeRecursively());
     window.UpdateControls();
     EXPECT_EQ(window.TrackList()->rowCount(), 0);
+}
+
+TEST_F(TMainWindowTrackListTest, AnEditorsSaveNoticeRelistsTheTrackFolder)
+{
+    TMainWindow &window = Create();
+    ASSERT_EQ(TTrackEditDocument::GetMainFormWindow(), window.Handle());
+    AddTrack(QStringLiteral("Track001.wav"), 4);
+    ASSERT_EQ(window.TrackList()->rowCount(), 0);
+    ASSERT_TRUE(
+        PostAppMessage(TTrackEditDocument::GetMainFormWindow(), WM_TRACKLIST_CHANGED, 0, 0));
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(window.TrackList()->rowCount(), 1);
 }
 
 TEST_F(TMainWindowTrackListTest, ChecksFollowTheNamesAcrossRefreshesSortsAndChanges)
