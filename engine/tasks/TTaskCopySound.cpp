@@ -139,7 +139,10 @@ bool TTaskCopySound::OpenDestination()
     }
     if (!bHasHeader) {
         try {
-            if (!m_bAppend)
+            // Only a file that holds something is emptied: ext4 writes a file that was cut to
+            // nothing back to the disk when it is closed, which would cost a new file the time
+            // of a disk write.
+            if (!m_bAppend && m_nDstSize != 0)
                 m_pDst->SetSize(0);
             WaveFileUtils::WriteWavHeader(
                 *m_pDst, s_nTrackHeaderSize, 0, s_nTrackRate, s_nTrackChannels, s_nTrackBits);
