@@ -1,7 +1,8 @@
 // Copies a track-format WAV of the given size with TTaskCopySound through a task engine and
 // with `cp`, on warm caches, and prints the task's time as a ratio of cp's: once with a window
 // that receives every progress message, as the progress dialog does, and once with notify
-// window 0, which shows what the messages cost.
+// window 0, which shows what the messages cost. A subclass that passes every block through
+// its own WriteFrames, as the effects do, shows the copy through the hooks.
 
 #include "engine/base/FileStream.h"
 #include "engine/tasks/TTaskCopySound.h"
@@ -18,10 +19,12 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -57,6 +60,35 @@ private:
     AppWindowRegistration m_registration;
 };
 
+// Changes nothing, but makes every block go through the hooks as an effect's blocks do.
+class HookedCopy : public TTaskCopySound
+{
+public:
+    using TTaskCopySound::TTaskCopySound;
+
+protected:
+    std::int32_t WriteFrames(FileStream &stream, std::int64_t nDataOffset, std::int64_t nFrame,
+        std::uint8_t *pBuffer, std::int32_t nByteCount) override
+    {
+        return TTaskCopySound::WriteFrames(stream, nDataOffset, nFrame, pBuffer, nByteCount);
+    }
+};
+
+// Runs after the copy in the same chain: once it runs, the copy's DoTask has returned and the
+// destination is closed.
+class EndMark : public TTask
+{
+public:
+    void DoTask() override { m_bRan = true; }
+    [[nodiscard]] std::int32_t GetTotal() const override { return 1; }
+    [[nodiscard]] std::int32_t GetDone() const override { return m_bRan ? 1 : 0; }
+    [[nodiscard]] bool IsDone() const override { return m_bRan; }
+    [[nodiscard]] bool Ran() const { return m_bRan; }
+
+private:
+    std::atomic<bool> m_bRan { false };
+};
+
 void WriteTrack(const std::string &path, std::int64_t nFrames)
 {
     FileStream stream(path, FileStream::Mode::Create);
@@ -72,6 +104,22 @@ void WriteTrack(const std::string &path, std::int64_t nFrames)
     }
 }
 
+bool SameBytes(const std::string &first, const std::string &second)
+{
+    std::ifstream one(first, std::ios::binary);
+    std::ifstream other(second, std::ios::binary);
+    std::vector<char> a(1 << 20);
+    std::vector<char> b(1 << 20);
+    while (one && other) {
+        one.read(a.data(), std::streamsize(a.size()));
+        other.read(b.data(), std::streamsize(b.size()));
+        if (one.gcount() != other.gcount()
+            || !std::equal(a.begin(), a.begin() + one.gcount(), b.begin()))
+            return false;
+    }
+    return !one && !other;
+}
+
 double CopyWithCp(const std::string &from, const std::string &to)
 {
     const auto start = Clock::now();
@@ -85,21 +133,27 @@ double CopyWithCp(const std::string &from, const std::string &to)
     return dSeconds;
 }
 
-// With bNotify false the engine posts nothing, and the end is seen by polling the task.
-double CopyWithTask(const std::string &from, const std::string &to, bool bNotify, long &nProgress)
+// With bNotify false the engine posts nothing, and the end is seen by polling a task that runs
+// after the copy.
+double CopyWithTask(
+    const std::string &from, const std::string &to, bool bNotify, long &nProgress, bool bHooked)
 {
     Receiver receiver;
     TTTaskDoerPtr pDoer = new TTaskDoer(bNotify ? receiver.handle() : 0);
     pDoer->GetPropStore()->SetString("SourceFile", from);
     pDoer->GetPropStore()->SetString("NewSoundFile", to);
     const auto start = Clock::now();
-    TTaskCopySoundPtr pCopy = new TTaskCopySound("SourceFile", 0, -1, "NewSoundFile", false);
+    TTaskCopySoundPtr pCopy = bHooked
+        ? new HookedCopy("SourceFile", 0, -1, "NewSoundFile", false)
+        : new TTaskCopySound("SourceFile", 0, -1, "NewSoundFile", false);
+    ZBaseObjectTypedPtr<EndMark> pEnd = new EndMark;
     pDoer->AddTask(pCopy.get());
+    pDoer->AddTask(pEnd.get());
     pDoer->Start();
     if (bNotify) {
         receiver.loop.exec();
     } else {
-        while (pCopy->GetDestFrameCount() == 0)
+        while (!pEnd->Ran())
             std::this_thread::sleep_for(std::chrono::microseconds(100));
     }
     const double dSeconds = std::chrono::duration<double>(Clock::now() - start).count();
@@ -134,20 +188,24 @@ int main(int argc, char *argv[])
     long nProgress = 0;
     long nUnused = 0;
     CopyWithCp(source, byCp);
-    CopyWithTask(source, byTask, true, nProgress);
+    CopyWithTask(source, byTask, true, nProgress, false);
+    bool bSame = SameBytes(source, byTask);
     double dBestCp = 1e30;
     double dBestTask = 1e30;
     double dBestSilent = 1e30;
+    double dBestHooked = 1e30;
     for (int i = 0; i < nRounds; ++i) {
         std::filesystem::remove(byCp);
         dBestCp = std::min(dBestCp, CopyWithCp(source, byCp));
         std::filesystem::remove(byTask);
-        dBestTask = std::min(dBestTask, CopyWithTask(source, byTask, true, nProgress));
+        dBestTask = std::min(dBestTask, CopyWithTask(source, byTask, true, nProgress, false));
         std::filesystem::remove(byTask);
-        dBestSilent = std::min(dBestSilent, CopyWithTask(source, byTask, false, nUnused));
+        dBestSilent = std::min(dBestSilent, CopyWithTask(source, byTask, false, nUnused, false));
+        std::filesystem::remove(byTask);
+        dBestHooked = std::min(dBestHooked, CopyWithTask(source, byTask, true, nUnused, true));
     }
-    if (std::filesystem::file_size(byTask) != std::filesystem::file_size(source)) {
-        std::fprintf(stderr, "the copy has the wrong size\n");
+    if (!bSame || !SameBytes(source, byTask)) {
+        std::fprintf(stderr, "the copy differs from its source\n");
         return 1;
     }
     std::printf("track: %lld MiB (%lld frames), best of %d rounds, warm cache\n",
@@ -156,7 +214,8 @@ int main(int argc, char *argv[])
     std::printf(
         "TTaskCopySound, progress window: %.3f s (%ld progress messages)\n", dBestTask, nProgress);
     std::printf("TTaskCopySound, notify window 0: %.3f s\n", dBestSilent);
-    std::printf("ratio task/cp:  %.2f (notify window 0: %.2f)\n", dBestTask / dBestCp,
-        dBestSilent / dBestCp);
+    std::printf("through the hooks, progress window: %.3f s\n", dBestHooked);
+    std::printf("ratio task/cp:  %.2f (notify window 0: %.2f, through the hooks: %.2f)\n",
+        dBestTask / dBestCp, dBestSilent / dBestCp, dBestHooked / dBestCp);
     return 0;
 }

@@ -5,6 +5,7 @@
 #include "engine/tasks/TTaskDoer.h"
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -17,6 +18,7 @@
 #include <random>
 #include <spawn.h>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <sys/wait.h>
@@ -71,14 +73,22 @@ void WriteSound(const std::string &path, std::uint32_t nRate, std::uint32_t nCha
 
 double Seconds(const std::function<void()> &work)
 {
-    double dBest = 1e30;
-    for (int i = 0; i < s_nRuns; ++i) {
-        const auto start = std::chrono::steady_clock::now();
-        work();
-        dBest = std::min(
-            dBest, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The best of nRuns runs of each, taken in turns so that a change of the machine's load
+// falls on both alike.
+std::pair<double, double> BestOf(
+    int nRuns, const std::function<void()> &ours, const std::function<void()> &theirs)
+{
+    std::pair<double, double> best { 1e30, 1e30 };
+    for (int i = 0; i < nRuns; ++i) {
+        best.first = std::min(best.first, Seconds(ours));
+        best.second = std::min(best.second, Seconds(theirs));
     }
-    return dBest;
+    return best;
 }
 
 void RunTool(const std::vector<std::string> &args)
@@ -120,34 +130,56 @@ void Report(const char *pszWhat, double dOurs, double dTheirs, const char *pszTh
 
 } // namespace
 
-int main()
+int main(int argc, char *argv[])
 {
+    // Arguments: "ogg" or "wav" for that part alone, a number for the runs of each.
+    int nRuns = s_nRuns;
+    std::vector<std::string> vParts;
+    for (int i = 1; i < argc; ++i) {
+        if (std::isdigit(static_cast<unsigned char>(argv[i][0])))
+            nRuns = std::max(1, std::atoi(argv[i]));
+        else
+            vParts.emplace_back(argv[i]);
+    }
+    const auto wanted = [&vParts](const char *pszPart) {
+        return vParts.empty() || std::find(vParts.begin(), vParts.end(), pszPart) != vParts.end();
+    };
     const std::filesystem::path dir =
         std::filesystem::temp_directory_path() / ("oggwav-bench-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     const std::string track = (dir / "track.wav").string();
     const std::string mono = (dir / "mono22050.wav").string();
-    WriteSound(track, 44100, 2);
-    WriteSound(mono, 22050, 1);
+    if (wanted("ogg"))
+        WriteSound(track, 44100, 2);
+    if (wanted("wav"))
+        WriteSound(mono, 22050, 1);
 
-    const std::string ours = (dir / "ours.ogg").string();
-    const std::string theirs = (dir / "theirs.ogg").string();
-    const double dExport = Seconds(
-        [&] { RunTask(new TTaskExportOgg("SrcFile", "DstFile", 0.5f, true), track, ours); });
-    const double dOggenc = Seconds([&] {
-        RunTool({ "oggenc", "-Q", "-q", "5", "-o", theirs, track });
-    });
-    Report("Ogg export, 10 min stereo, quality 0.5", dExport, dOggenc, "oggenc");
+    if (wanted("ogg")) {
+        const std::string ours = (dir / "ours.ogg").string();
+        const std::string theirs = (dir / "theirs.ogg").string();
+        const auto [dExport, dOggenc] = BestOf(
+            nRuns,
+            [&] { RunTask(new TTaskExportOgg("SrcFile", "DstFile", 0.5f, true), track, ours); },
+            [&] {
+                RunTool({ "oggenc", "-Q", "-q", "5", "-o", theirs, track });
+            });
+        Report("Ogg export, 10 min stereo, quality 0.5", dExport, dOggenc, "oggenc");
+    }
 
-    const std::string imported = (dir / "imported.wav").string();
-    const std::string converted = (dir / "sox.wav").string();
-    const double dImport = Seconds([&] {
-        RunTask(new TTaskImportExportWav("SrcFile", "DstFile", 44100, 2, 16), mono, imported);
-    });
-    const double dSox = Seconds([&] {
-        RunTool({ "sox", mono, "-r", "44100", "-c", "2", converted });
-    });
-    Report("WAV import, 10 min 22,050 Hz mono", dImport, dSox, "sox");
+    if (wanted("wav")) {
+        const std::string imported = (dir / "imported.wav").string();
+        const std::string converted = (dir / "sox.wav").string();
+        const auto [dImport, dSox] = BestOf(
+            nRuns,
+            [&] {
+                RunTask(
+                    new TTaskImportExportWav("SrcFile", "DstFile", 44100, 2, 16), mono, imported);
+            },
+            [&] {
+                RunTool({ "sox", mono, "-r", "44100", "-c", "2", converted });
+            });
+        Report("WAV import, 10 min 22,050 Hz mono", dImport, dSox, "sox");
+    }
 
     std::filesystem::remove_all(dir);
     return 0;

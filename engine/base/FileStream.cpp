@@ -52,6 +52,29 @@ std::string Describe(const char *pszOperation, const std::string &strPath, int n
     return std::string(pszOperation) + " \"" + strPath + "\": " + std::strerror(nError);
 }
 
+// Repeats a transfer until nCount bytes have moved or one moves nothing, going on after an
+// interruption. transfer(nAt) moves bytes from nAt on. The bytes moved, or -1 with errno set.
+template <typename Transfer> ssize_t TransferAll(std::size_t nCount, Transfer &&transfer)
+{
+    std::size_t nDone = 0;
+    while (nDone < nCount) {
+        const ssize_t nMoved = transfer(nDone);
+        if (nMoved < 0 && errno == EINTR)
+            continue;
+        if (nMoved < 0)
+            return -1;
+        if (nMoved == 0)
+            break;
+        nDone += static_cast<std::size_t>(nMoved);
+    }
+    return static_cast<ssize_t>(nDone);
+}
+
+off_t OffsetAt(std::int64_t nOffset, std::size_t nAt)
+{
+    return static_cast<off_t>(nOffset + static_cast<std::int64_t>(nAt));
+}
+
 } // namespace
 
 FileStreamError::FileStreamError(const std::string &strWhat, int nError)
@@ -102,36 +125,65 @@ std::optional<FileIdentity> FileStream::IdentityOfPath(const std::string &strPat
 std::size_t FileStream::Read(void *pBuffer, std::size_t nCount)
 {
     auto *pBytes = static_cast<unsigned char *>(pBuffer);
-    std::size_t nDone = 0;
-    while (nDone < nCount) {
-        const ssize_t nRead = ::read(m_nDescriptor, pBytes + nDone, nCount - nDone);
-        if (nRead < 0) {
-            if (errno == EINTR)
-                continue;
-            Fail("Cannot read", errno);
-        }
-        if (nRead == 0)
-            break;
-        nDone += static_cast<std::size_t>(nRead);
-    }
-    return nDone;
+    const ssize_t nDone = TransferAll(
+        nCount, [&](std::size_t nAt) { return ::read(m_nDescriptor, pBytes + nAt, nCount - nAt); });
+    if (nDone < 0)
+        Fail("Cannot read", errno);
+    return static_cast<std::size_t>(nDone);
 }
 
 void FileStream::Write(const void *pBuffer, std::size_t nCount)
 {
     const auto *pBytes = static_cast<const unsigned char *>(pBuffer);
+    const ssize_t nDone = TransferAll(nCount,
+        [&](std::size_t nAt) { return ::write(m_nDescriptor, pBytes + nAt, nCount - nAt); });
+    if (nDone < 0)
+        Fail("Cannot write", errno);
+    if (static_cast<std::size_t>(nDone) < nCount)
+        Fail("Cannot write", EIO);
+}
+
+std::size_t FileStream::ReadAt(void *pBuffer, std::size_t nCount, std::int64_t nOffset)
+{
+    auto *pBytes = static_cast<unsigned char *>(pBuffer);
+    const ssize_t nDone = TransferAll(nCount, [&](std::size_t nAt) {
+        return ::pread(m_nDescriptor, pBytes + nAt, nCount - nAt, OffsetAt(nOffset, nAt));
+    });
+    if (nDone < 0)
+        Fail("Cannot read", errno);
+    return static_cast<std::size_t>(nDone);
+}
+
+void FileStream::WriteAt(const void *pBuffer, std::size_t nCount, std::int64_t nOffset)
+{
+    const auto *pBytes = static_cast<const unsigned char *>(pBuffer);
+    const ssize_t nDone = TransferAll(nCount, [&](std::size_t nAt) {
+        return ::pwrite(m_nDescriptor, pBytes + nAt, nCount - nAt, OffsetAt(nOffset, nAt));
+    });
+    if (nDone < 0)
+        Fail("Cannot write", errno);
+    if (static_cast<std::size_t>(nDone) < nCount)
+        Fail("Cannot write", EIO);
+}
+
+std::size_t FileStream::CopyTo(
+    FileStream &dst, std::int64_t nOffset, std::int64_t nDstOffset, std::size_t nCount)
+{
+    if (nOffset < 0 || nDstOffset < 0)
+        return 0;
+    auto nFrom = static_cast<off64_t>(nOffset);
+    auto nTo = static_cast<off64_t>(nDstOffset);
     std::size_t nDone = 0;
     while (nDone < nCount) {
-        const ssize_t nWritten = ::write(m_nDescriptor, pBytes + nDone, nCount - nDone);
-        if (nWritten < 0) {
-            if (errno == EINTR)
-                continue;
-            Fail("Cannot write", errno);
-        }
-        if (nWritten == 0)
-            Fail("Cannot write", EIO);
-        nDone += static_cast<std::size_t>(nWritten);
+        const ssize_t nCopied =
+            ::copy_file_range(m_nDescriptor, &nFrom, dst.m_nDescriptor, &nTo, nCount - nDone, 0);
+        if (nCopied < 0 && errno == EINTR)
+            continue;
+        if (nCopied <= 0)
+            break;
+        nDone += static_cast<std::size_t>(nCopied);
     }
+    return nDone;
 }
 
 std::int64_t FileStream::Seek(std::int64_t nOffset, Origin origin)

@@ -75,6 +75,16 @@ public:
     // Writes all nCount bytes or throws.
     void Write(const void *pBuffer, std::size_t nCount);
 
+    // Read and Write at byte nOffset, in one call each, without moving the position.
+    [[nodiscard]] std::size_t ReadAt(void *pBuffer, std::size_t nCount, std::int64_t nOffset);
+    void WriteAt(const void *pBuffer, std::size_t nCount, std::int64_t nOffset);
+    // Copies up to nCount bytes from byte nOffset of this file to byte nDstOffset of dst inside
+    // the kernel, without moving either position. Returns the bytes copied; fewer when this
+    // file ends first or the system cannot copy between the two, and never throws: whoever
+    // needs a failure reported copies the rest with ReadAt and WriteAt.
+    [[nodiscard]] std::size_t CopyTo(
+        FileStream &dst, std::int64_t nOffset, std::int64_t nDstOffset, std::size_t nCount);
+
     // Returns the new position. A position before the start throws.
     std::int64_t Seek(std::int64_t nOffset, Origin origin = Origin::Begin);
     [[nodiscard]] std::int64_t Position() const;

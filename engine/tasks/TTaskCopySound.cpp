@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <typeinfo>
 
 namespace {
 
@@ -138,7 +139,10 @@ bool TTaskCopySound::OpenDestination()
     }
     if (!bHasHeader) {
         try {
-            if (!m_bAppend)
+            // Only a file that holds something is emptied: ext4 writes a file that was cut to
+            // nothing back to the disk when it is closed, which would cost a new file the time
+            // of a disk write.
+            if (!m_bAppend && m_nDstSize != 0)
                 m_pDst->SetSize(0);
             WaveFileUtils::WriteWavHeader(
                 *m_pDst, s_nTrackHeaderSize, 0, s_nTrackRate, s_nTrackChannels, s_nTrackBits);
@@ -169,22 +173,30 @@ void TTaskCopySound::DoTask()
         const std::int64_t nCount = m_nLast - m_nFirst + 1;
         m_nFramesRead = 0;
         m_nFramesWritten = 0;
+        // With no effect between reading and writing, the kernel can move the blocks itself.
+        const bool bInKernel = typeid(*this) == typeid(TTaskCopySound);
         while (m_strError.empty() && !IsStopped() && m_nFramesRead < nCount) {
             const auto nBytes = static_cast<std::int32_t>(
                 std::min((nCount - m_nFramesRead) * s_nFrameBytes, std::int64_t(s_nBlockBytes)));
             std::int32_t nRead = 0;
-            try {
-                nRead = ReadFrames(
-                    *m_pSrc, m_nSrcDataOffset, m_nFirst + m_nFramesRead, m_vBuffer.data(), nBytes);
-            } catch (const std::exception &) {
-                Fail(s_pszReadData);
-                nRead = 0;
-            }
-            // A source that ends early would otherwise be read again without end.
-            if (nRead <= 0 && m_strError.empty())
-                Fail(s_pszReadData);
             std::int32_t nWritten = 0;
-            if (nRead > 0 && m_strError.empty()) {
+            const bool bMoved = bInKernel && CopyInKernel(nBytes);
+            if (bMoved) {
+                nRead = nBytes;
+                nWritten = nBytes;
+            } else {
+                try {
+                    nRead = ReadFrames(*m_pSrc, m_nSrcDataOffset, m_nFirst + m_nFramesRead,
+                        m_vBuffer.data(), nBytes);
+                } catch (const std::exception &) {
+                    Fail(s_pszReadData);
+                    nRead = 0;
+                }
+                // A source that ends early would otherwise be read again without end.
+                if (nRead <= 0 && m_strError.empty())
+                    Fail(s_pszReadData);
+            }
+            if (!bMoved && nRead > 0 && m_strError.empty()) {
                 try {
                     nWritten = WriteFrames(*m_pDst, s_nTrackHeaderSize,
                         m_nDstStart + m_nFramesWritten, m_vBuffer.data(), nRead);
@@ -244,17 +256,28 @@ std::int64_t TTaskCopySound::GetDestFrameCount() const
     return m_nDstFrames;
 }
 
+bool TTaskCopySound::CopyInKernel(std::int32_t nBytes)
+{
+    // A block that the kernel cannot move whole is moved again through the hooks, which also
+    // tell a read failure from a write failure.
+    const std::int64_t nFrom = m_nSrcDataOffset + s_nFrameBytes * (m_nFirst + m_nFramesRead);
+    const std::int64_t nTo = s_nTrackHeaderSize + s_nFrameBytes * (m_nDstStart + m_nFramesWritten);
+    return m_pSrc->CopyTo(*m_pDst, nFrom, nTo, static_cast<std::size_t>(nBytes))
+        == static_cast<std::size_t>(nBytes);
+}
+
+// Positioned reads and writes: one call a block where a seek would make two.
 std::int32_t TTaskCopySound::ReadFrames(FileStream &stream, std::int64_t nDataOffset,
     std::int64_t nFrame, std::uint8_t *pBuffer, std::int32_t nByteCount)
 {
-    stream.Seek(nDataOffset + s_nFrameBytes * nFrame);
-    return static_cast<std::int32_t>(stream.Read(pBuffer, static_cast<std::size_t>(nByteCount)));
+    return static_cast<std::int32_t>(stream.ReadAt(
+        pBuffer, static_cast<std::size_t>(nByteCount), nDataOffset + s_nFrameBytes * nFrame));
 }
 
 std::int32_t TTaskCopySound::WriteFrames(FileStream &stream, std::int64_t nDataOffset,
     std::int64_t nFrame, std::uint8_t *pBuffer, std::int32_t nByteCount)
 {
-    stream.Seek(nDataOffset + s_nFrameBytes * nFrame);
-    stream.Write(pBuffer, static_cast<std::size_t>(nByteCount));
+    stream.WriteAt(
+        pBuffer, static_cast<std::size_t>(nByteCount), nDataOffset + s_nFrameBytes * nFrame);
     return nByteCount;
 }

@@ -57,6 +57,9 @@ private:
     // Opens or creates the destination and settles its start frame; false after a failure.
     bool OpenDestination();
     void RaiseDone(std::int32_t nDone);
+    // Moves the next block from the source to the destination inside the kernel; false when
+    // not all of it could be moved so.
+    bool CopyInKernel(std::int32_t nBytes);
 
     std::string m_strError;
     const std::string m_strSrcKey;

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace WaveFileUtils {
 
@@ -35,11 +36,16 @@ struct resample_struct
     std::array<t_vecFloat, 2> m_vHistory;
     std::array<t_vecFloat, s_nTableSlots> m_vTables;
     std::array<double, 2> m_dPosition {};
+    // The tables once more as doubles (exactly), table t from t * taps on: the sums widen nothing.
+    std::vector<double> m_vCoefficients;
+    // One call's inputs with the history before them; nothing in it outlives the call.
+    std::vector<double> m_vScratch;
 };
 
 // Converts nCount frames and appends the result to out (not emptied first). Rates equal within
 // 0.01 % pass the frames through untouched. The stream's last few frames stay in the state and
-// are never produced: there is no flush.
+// are never produced: there is no flush. While both channels are equal (a widened mono source)
+// only one is filtered; the frames are those that filtering both would make.
 void Resample(resample_struct &state, const Sample *pFrames, std::size_t nCount, t_vecSamples &out);
 
 } // namespace WaveFileUtils

@@ -141,6 +141,20 @@ TEST_F(TTaskCopySoundTest, HeadPasteAndTailConcatenate)
     EXPECT_EQ(Contents(destination), expected);
 }
 
+TEST_F(TTaskCopySoundTest, CreatingEmptiesWhatTheDestinationHeld)
+{
+    const Bytes expected = Concat(Header(100), Frames(1, 0, 100));
+    for (const Bytes &existing : { Concat(Header(20000), Frames(3, 0, 20000)), Bytes() }) {
+        WavTestBytes::Store(destination, existing);
+        ChainRunner runner;
+        runner.Store().SetString("SourceFile", source);
+        runner.Store().SetString("NewSoundFile", destination);
+        runner.Add(new TTaskCopySound("SourceFile", 0, 99, "NewSoundFile", false));
+        EXPECT_EQ(runner.Run(), "");
+        EXPECT_EQ(Contents(destination), expected) << existing.size() << " bytes before";
+    }
+}
+
 struct AppendCase
 {
     const char *name;

@@ -50,6 +50,50 @@ TEST(FileStream, WritesReadsSeeksAndResizes)
     EXPECT_THROW(stream.Seek(-1), FileStreamError);
 }
 
+TEST(FileStream, ReadsAndWritesAtAnOffsetWithoutMoving)
+{
+    TempDir dir;
+    FileStream stream(dir.file("a.bin"), FileStream::Mode::Create);
+    stream.Write("0123456789", 10);
+    stream.Seek(3);
+    stream.WriteAt("ab", 2, 8);
+    stream.WriteAt("z", 1, 12);
+    EXPECT_EQ(stream.Position(), 3);
+    char buffer[8] = {};
+    EXPECT_EQ(stream.ReadAt(buffer, 4, 6), 4u);
+    EXPECT_EQ(std::string(buffer, 4), "67ab");
+    EXPECT_EQ(stream.ReadAt(buffer, sizeof buffer, 10), 3u) << "short at the end of the file";
+    EXPECT_EQ(std::string(buffer, 3), std::string("\0\0z", 3)) << "the gap reads as zeros";
+    EXPECT_EQ(stream.Position(), 3);
+    EXPECT_THROW(stream.WriteAt("x", 1, -1), FileStreamError);
+
+    FileStream full("/dev/full", FileStream::Mode::ReadWrite);
+    EXPECT_THROW(full.WriteAt("abcd", 4, 0), FileStreamError);
+}
+
+TEST(FileStream, CopiesARangeToAnotherFileOrTellsHowMuchItCould)
+{
+    TempDir dir;
+    Store(dir.file("from.bin"), "0123456789");
+    Store(dir.file("to.bin"), "abcdef");
+    FileStream from(dir.file("from.bin"), FileStream::Mode::ReadOnly);
+    {
+        FileStream to(dir.file("to.bin"), FileStream::Mode::ReadWrite);
+        EXPECT_EQ(from.CopyTo(to, 2, 4, 3), 3u);
+        EXPECT_EQ(from.CopyTo(to, 8, 7, 100), 2u) << "short at the end of the source";
+        EXPECT_EQ(from.Position(), 0);
+        EXPECT_EQ(to.Position(), 0);
+    }
+    EXPECT_EQ(Contents(dir.file("to.bin")), "abcd23489");
+
+    // A destination that cannot take the bytes is no error here: whoever copies writes them.
+    FileStream readOnly(dir.file("to.bin"), FileStream::Mode::ReadOnly);
+    EXPECT_EQ(from.CopyTo(readOnly, 0, 0, 4), 0u);
+    FileStream full("/dev/full", FileStream::Mode::ReadWrite);
+    EXPECT_EQ(from.CopyTo(full, 0, 0, 4), 0u);
+    EXPECT_EQ(Contents(dir.file("to.bin")), "abcd23489");
+}
+
 struct ModeCase
 {
     const char *pszName;

@@ -1,11 +1,14 @@
 #include "engine/wave/WaveFileUtilsResample.h"
 
+#include "ResampleByChannel.h"
+
 #include "engine/wave/UtilFuncsResample.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <gtest/gtest.h>
 #include <numbers>
 #include <random>
@@ -144,6 +147,95 @@ INSTANTIATE_TEST_SUITE_P(All, ResampleRates,
     ::testing::Values(RatePair { 22050, 44100 }, RatePair { 32000, 44100 },
         RatePair { 44100, 48000 }, RatePair { 48000, 44100 }, RatePair { 8000, 44100 },
         RatePair { 44100, 22050 }, RatePair { 44101, 22050 }, RatePair { 88200, 44100 }),
+    [](const auto &row) {
+        return std::to_string(row.param.nIn) + "to" + std::to_string(row.param.nOut);
+    });
+
+// Full-scale noise in runs that alternate between equal channels (a widened mono source) and
+// two different channels, so that every way through the converter is taken and left again.
+t_vecSamples MixedNoise(std::size_t nCount, bool bMonoRuns, bool bStereoRuns)
+{
+    std::mt19937 generator(777);
+    std::uniform_int_distribution<int> sample(-32768, 32767);
+    std::uniform_int_distribution<std::size_t> run(1, 700);
+    t_vecSamples frames;
+    bool bMono = bMonoRuns;
+    while (frames.size() < nCount) {
+        const std::size_t nRun = std::min(run(generator), nCount - frames.size());
+        for (std::size_t i = 0; i < nRun; ++i) {
+            const auto nLeft = std::int16_t(sample(generator));
+            frames.push_back({ nLeft, bMono ? nLeft : std::int16_t(sample(generator)) });
+        }
+        bMono = bMonoRuns && (!bStereoRuns || !bMono);
+    }
+    return frames;
+}
+
+struct Stream
+{
+    WaveFileUtils::resample_struct state;
+    t_vecSamples out;
+};
+
+// Feeds both converters the same blocks; after each block their frames and states must match.
+void ExpectSameAsByChannel(const RatePair &rates, const t_vecSamples &input,
+    const std::function<std::size_t()> &nextBlock, bool bDriftApart)
+{
+    Stream fast;
+    Stream reference;
+    ASSERT_TRUE(fast.state.SetRates(rates.nIn, rates.nOut));
+    ASSERT_TRUE(reference.state.SetRates(rates.nIn, rates.nOut));
+    std::size_t nBlocks = 0;
+    for (std::size_t nAt = 0; nAt < input.size(); ++nBlocks) {
+        const std::size_t nBlock = std::min(nextBlock(), input.size() - nAt);
+        WaveFileUtils::Resample(fast.state, input.data() + nAt, nBlock, fast.out);
+        ResampleByChannel::Resample(reference.state, input.data() + nAt, nBlock, reference.out);
+        nAt += nBlock;
+        ASSERT_EQ(fast.out, reference.out) << "after the block that ends at frame " << nAt;
+        ASSERT_EQ(fast.state.m_dPosition, reference.state.m_dPosition) << "at frame " << nAt;
+        ASSERT_EQ(fast.state.m_vHistory, reference.state.m_vHistory) << "at frame " << nAt;
+        if (bDriftApart && nBlocks == 0)
+            for (Stream *pStream : { &fast, &reference })
+                pStream->state.m_dPosition[1] += 0.375;
+    }
+}
+
+class ResampleLikeByChannel : public ::testing::TestWithParam<RatePair>
+{ };
+
+TEST_P(ResampleLikeByChannel, GivesTheSameFramesForAnyInputAndBlocks)
+{
+    const RatePair rates = GetParam();
+    struct Input
+    {
+        const char *pszName;
+        t_vecSamples frames;
+    };
+    const Input inputs[] = { { "mono", MixedNoise(3000, true, false) },
+        { "stereo", MixedNoise(3000, false, true) }, { "mixed", MixedNoise(3000, true, true) } };
+    std::mt19937 generator(99);
+    std::uniform_int_distribution<std::size_t> anySize(1, 1500);
+    struct Blocks
+    {
+        const char *pszName;
+        std::function<std::size_t()> next;
+    };
+    const Blocks blocks[] = { { "13", [] { return 13; } }, { "1024", [] { return 1024; } },
+        { "random", [&] { return anySize(generator); } } };
+    for (const Input &input : inputs)
+        for (const Blocks &block : blocks) {
+            SCOPED_TRACE(std::string(input.pszName) + " in blocks of " + block.pszName);
+            ExpectSameAsByChannel(rates, input.frames, block.next, false);
+        }
+    SCOPED_TRACE("channels whose positions drift apart");
+    ExpectSameAsByChannel(rates, inputs[2].frames, blocks[2].next, true);
+}
+
+INSTANTIATE_TEST_SUITE_P(All, ResampleLikeByChannel,
+    ::testing::Values(RatePair { 22050, 44100 }, RatePair { 11025, 44100 },
+        RatePair { 32000, 44100 }, RatePair { 44100, 48000 }, RatePair { 48000, 44100 },
+        RatePair { 96000, 44100 }, RatePair { 44100, 22050 }, RatePair { 44101, 22050 },
+        RatePair { 88200, 44100 }, RatePair { 8000, 44100 }),
     [](const auto &row) {
         return std::to_string(row.param.nIn) + "to" + std::to_string(row.param.nOut);
     });
