@@ -236,7 +236,8 @@ void TMainWindow::CreateMenus()
     m_pMenuTools = m_pTBXToolbar->addMenu(QStringLiteral("Tools"));
     m_pMenuNewTrackEditor = NewMenuItem(
         m_pMenuTools, QStringLiteral("menuNewTrackEditor"), QStringLiteral("Track Editor"));
-    connect(m_pMenuNewTrackEditor, &QAction::triggered, this, &TMainWindow::menuNewTrackEditorClick);
+    connect(
+        m_pMenuNewTrackEditor, &QAction::triggered, this, &TMainWindow::menuNewTrackEditorClick);
     m_pMenuOptions =
         NewMenuItem(m_pMenuTools, QStringLiteral("menuOptions"), QStringLiteral("Options..."));
     connect(m_pMenuOptions, &QAction::triggered, this, &TMainWindow::menuOptionsClick);

@@ -14,8 +14,8 @@ void TMainWindow::OpenTrackEditor(const QString &strPath)
     TTrackEditor::SetMainForm(this, [pThis](TTrackEditor &editor) {
         if (pThis) {
             const QPointer<TTrackEditor> pEditor(&editor);
-            pThis->AddEditorWindow(&editor,
-                [pEditor](QWidget *) { return !pEditor || pEditor->FormCloseQuery(); });
+            pThis->AddEditorWindow(
+                &editor, [pEditor](QWidget *) { return !pEditor || pEditor->FormCloseQuery(); });
         }
     });
     TTrackEditor::Open(this, strPath);

@@ -79,6 +79,8 @@ TTrackEditFrame::~TTrackEditFrame()
 {
     m_pTimerUpdate->stop();
     m_pTimerUpdate->disconnect();
+    // The document closes the player after this part of the frame is gone.
+    GetWaver().disconnect(this);
     StoreSettings();
 }
 
@@ -126,15 +128,16 @@ void TTrackEditFrame::CreateActions()
         &F::actSelectVisibleExecute);
 
     // The effect commands: their handlers are connected by the effects.
-    for (const auto &[pszName, pszCaption] : std::initializer_list<std::pair<const char *, const char *>> {
-             { "actInsertSilence", "Insert Silence..." }, { "actFadeIn", "Fade In..." },
-             { "actFadeOut", "Fade Out..." }, { "actDecreaseVol", "Decrease Volume..." },
-             { "actIncreaseVol", "Increase Volume..." }, { "actNormalize", "Normalize" },
-             { "actFilterLowPass", "Low Pass Filter..." },
-             { "actFilterHighPass", "High Pass Filter..." },
-             { "actFilterBandPass", "Band Pass Filter..." },
-             { "actFilterBandReject", "Band Reject Filter..." },
-             { "actSecondDeriv", "actSecondDeriv" } })
+    for (const auto &[pszName, pszCaption] :
+        std::initializer_list<std::pair<const char *, const char *>> {
+            { "actInsertSilence", "Insert Silence..." }, { "actFadeIn", "Fade In..." },
+            { "actFadeOut", "Fade Out..." }, { "actDecreaseVol", "Decrease Volume..." },
+            { "actIncreaseVol", "Increase Volume..." }, { "actNormalize", "Normalize" },
+            { "actFilterLowPass", "Low Pass Filter..." },
+            { "actFilterHighPass", "High Pass Filter..." },
+            { "actFilterBandPass", "Band Pass Filter..." },
+            { "actFilterBandReject", "Band Reject Filter..." },
+            { "actSecondDeriv", "actSecondDeriv" } })
         NewAction(pszName, pszCaption, {}, nullptr);
     for (const char *pszFilter :
         { "actFilterLowPass", "actFilterHighPass", "actFilterBandPass", "actFilterBandReject" }) {
@@ -145,8 +148,8 @@ void TTrackEditFrame::CreateActions()
     NewAction("actPrepForMenuCapture", "actPrepForMenuCapture",
         { Keys(ctrl | Qt::ALT | shift | Qt::Key_P) }, nullptr);
 
-    NewAction("actZoomSelect", "Zoom To Selection", { Keys(ctrl | Qt::Key_U) },
-        &F::actZoomSelectClick);
+    NewAction(
+        "actZoomSelect", "Zoom To Selection", { Keys(ctrl | Qt::Key_U) }, &F::actZoomSelectClick);
     NewAction("actZoomIn", "Zoom In", { Keys(ctrl | Qt::Key_I) }, &F::actZoomInClick);
     NewAction("actZoomOut", "Zoom Out", { Keys(ctrl | shift | Qt::Key_I) }, &F::actZoomOutClick);
     QAction *pDisplayChannels =
@@ -194,7 +197,8 @@ void TTrackEditFrame::CreateActions()
         { "actScrollEnd", ctrl | Qt::Key_End, &F::actScrollEndExecute },
     };
     for (const auto &key : vKeys)
-        NewAction(key.pszName, key.pszName, { Keys(key.keys) }, key.pHandler)->setToolTip(QString());
+        NewAction(key.pszName, key.pszName, { Keys(key.keys) }, key.pHandler)
+            ->setToolTip(QString());
 }
 
 void TTrackEditFrame::CreateMenusAndToolbar()
@@ -223,7 +227,8 @@ void TTrackEditFrame::CreateMenusAndToolbar()
             "actNormalize", "|", "actFilterLowPass", "actFilterHighPass", "actFilterBandPass",
             "actFilterBandReject" });
     m_pMenuView = m_pMenuBar->addMenu(QStringLiteral("View"));
-    addItems(m_pMenuView, { "actZoomSelect", "actZoomIn", "actZoomOut", "|", "actDisplayChannels" });
+    addItems(
+        m_pMenuView, { "actZoomSelect", "actZoomIn", "actZoomOut", "|", "actDisplayChannels" });
 
     m_pToolbar = new QToolBar(this);
     m_pToolbar->setObjectName(QStringLiteral("TBXToolbar"));

@@ -131,8 +131,8 @@ bool TTrackEditFrame::RunSelectionChain(const QString &strCaption, const TMiddle
     const std::int64_t nLast = std::min(sel.nSelLast, nFrames - 1);
     if (nMiddleFrames < 0)
         nMiddleFrames = std::max<std::int64_t>(nLast - sel.nSelFirst + 1, 0);
-    const TrackEditChains::TPlan plan
-        = TrackEditChains::PlanReplaceSelection(Positions(), nFrames, bHasSound, nMiddleFrames);
+    const TrackEditChains::TPlan plan =
+        TrackEditChains::PlanReplaceSelection(Positions(), nFrames, bHasSound, nMiddleFrames);
     if (RefuseTooLong(plan.nNewFrameCount))
         return false;
 
@@ -220,8 +220,8 @@ void TTrackEditFrame::actPasteClick()
     const std::int64_t nFrames = CurrentSoundFrames();
     // A clipboard that is not a track file is refused by the copy task itself.
     const std::int64_t nClipFrames = std::max<std::int64_t>(SoundFileFrames(strClipboard), 0);
-    const TrackEditChains::TPlan plan
-        = TrackEditChains::PlanPaste(Positions(), nFrames, bHasSound, nClipFrames);
+    const TrackEditChains::TPlan plan =
+        TrackEditChains::PlanPaste(Positions(), nFrames, bHasSound, nClipFrames);
     if (RefuseTooLong(plan.nNewFrameCount))
         return;
     const std::unique_ptr<TTaskDoerDisplay> pDialog = NewProgressDialog("Paste");

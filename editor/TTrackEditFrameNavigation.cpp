@@ -40,24 +40,78 @@ void TTrackEditFrame::ApplyNavigation(TAction action)
         RepaintDisplays();
 }
 
-void TTrackEditFrame::actCursorLeftExecute() { ApplyNavigation(TAction::CursorLeft); }
-void TTrackEditFrame::actCursorRightExecute() { ApplyNavigation(TAction::CursorRight); }
-void TTrackEditFrame::actCursorPageLeftExecute() { ApplyNavigation(TAction::CursorPageLeft); }
-void TTrackEditFrame::actCursorPageRightExecute() { ApplyNavigation(TAction::CursorPageRight); }
-void TTrackEditFrame::actCursorHomeExecute() { ApplyNavigation(TAction::CursorHome); }
-void TTrackEditFrame::actCursorEndExecute() { ApplyNavigation(TAction::CursorEnd); }
-void TTrackEditFrame::actExtendLeftExecute() { ApplyNavigation(TAction::ExtendLeft); }
-void TTrackEditFrame::actExtendRightExecute() { ApplyNavigation(TAction::ExtendRight); }
-void TTrackEditFrame::actExtendPageLeftExecute() { ApplyNavigation(TAction::ExtendPageLeft); }
-void TTrackEditFrame::actExtendPageRightExecute() { ApplyNavigation(TAction::ExtendPageRight); }
-void TTrackEditFrame::actExtendHomeExecute() { ApplyNavigation(TAction::ExtendHome); }
-void TTrackEditFrame::actExtendEndExecute() { ApplyNavigation(TAction::ExtendEnd); }
-void TTrackEditFrame::actScrollLeftExecute() { ApplyNavigation(TAction::ScrollLeft); }
-void TTrackEditFrame::actScrollRightExecute() { ApplyNavigation(TAction::ScrollRight); }
-void TTrackEditFrame::actScrollPageLeftExecute() { ApplyNavigation(TAction::ScrollPageLeft); }
-void TTrackEditFrame::actScrollPageRightExecute() { ApplyNavigation(TAction::ScrollPageRight); }
-void TTrackEditFrame::actScrollHomeExecute() { ApplyNavigation(TAction::ScrollHome); }
-void TTrackEditFrame::actScrollEndExecute() { ApplyNavigation(TAction::ScrollEnd); }
+void TTrackEditFrame::actCursorLeftExecute()
+{
+    ApplyNavigation(TAction::CursorLeft);
+}
+void TTrackEditFrame::actCursorRightExecute()
+{
+    ApplyNavigation(TAction::CursorRight);
+}
+void TTrackEditFrame::actCursorPageLeftExecute()
+{
+    ApplyNavigation(TAction::CursorPageLeft);
+}
+void TTrackEditFrame::actCursorPageRightExecute()
+{
+    ApplyNavigation(TAction::CursorPageRight);
+}
+void TTrackEditFrame::actCursorHomeExecute()
+{
+    ApplyNavigation(TAction::CursorHome);
+}
+void TTrackEditFrame::actCursorEndExecute()
+{
+    ApplyNavigation(TAction::CursorEnd);
+}
+void TTrackEditFrame::actExtendLeftExecute()
+{
+    ApplyNavigation(TAction::ExtendLeft);
+}
+void TTrackEditFrame::actExtendRightExecute()
+{
+    ApplyNavigation(TAction::ExtendRight);
+}
+void TTrackEditFrame::actExtendPageLeftExecute()
+{
+    ApplyNavigation(TAction::ExtendPageLeft);
+}
+void TTrackEditFrame::actExtendPageRightExecute()
+{
+    ApplyNavigation(TAction::ExtendPageRight);
+}
+void TTrackEditFrame::actExtendHomeExecute()
+{
+    ApplyNavigation(TAction::ExtendHome);
+}
+void TTrackEditFrame::actExtendEndExecute()
+{
+    ApplyNavigation(TAction::ExtendEnd);
+}
+void TTrackEditFrame::actScrollLeftExecute()
+{
+    ApplyNavigation(TAction::ScrollLeft);
+}
+void TTrackEditFrame::actScrollRightExecute()
+{
+    ApplyNavigation(TAction::ScrollRight);
+}
+void TTrackEditFrame::actScrollPageLeftExecute()
+{
+    ApplyNavigation(TAction::ScrollPageLeft);
+}
+void TTrackEditFrame::actScrollPageRightExecute()
+{
+    ApplyNavigation(TAction::ScrollPageRight);
+}
+void TTrackEditFrame::actScrollHomeExecute()
+{
+    ApplyNavigation(TAction::ScrollHome);
+}
+void TTrackEditFrame::actScrollEndExecute()
+{
+    ApplyNavigation(TAction::ScrollEnd);
+}
 
 void TTrackEditFrame::FrameMouseWheel(Qt::KeyboardModifiers shift, int nDelta)
 {

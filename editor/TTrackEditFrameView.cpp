@@ -69,8 +69,8 @@ std::int64_t TTrackEditFrame::SoundFileFrames(const QString &strPath)
 {
     if (strPath.isEmpty())
         return -1;
-    const std::unique_ptr<FileStream> pStream
-        = FileStream::Open(QFile::encodeName(strPath).toStdString(), FileStream::Mode::ReadOnly);
+    const std::unique_ptr<FileStream> pStream =
+        FileStream::Open(QFile::encodeName(strPath).toStdString(), FileStream::Mode::ReadOnly);
     if (!pStream)
         return -1;
     std::int64_t nDataOffset = 0;
@@ -132,7 +132,8 @@ void TTrackEditFrame::ClampPositionsToSound(std::int64_t nFrames)
 {
     TrackEditChains::TPositions pos = TrackEditChains::ClampedSelection(Positions(), nFrames);
     pos.nCursor = std::clamp<std::int64_t>(pos.nCursor, 0, std::max<std::int64_t>(nFrames, 0));
-    pos.nViewLast = std::clamp<std::int64_t>(pos.nViewLast, 0, std::max<std::int64_t>(nFrames - 1, 0));
+    pos.nViewLast =
+        std::clamp<std::int64_t>(pos.nViewLast, 0, std::max<std::int64_t>(nFrames - 1, 0));
     pos.nViewFirst = std::clamp<std::int64_t>(pos.nViewFirst, 0, pos.nViewLast);
     SetPositions(pos);
 }
@@ -212,8 +213,7 @@ void TTrackEditFrame::WavDisplayPaint(TBufferPaint &sender, bool &)
     const std::int64_t nPlay = m_nSeekPos != -1 ? m_nSeekPos : GetWaver().GetWavePosition();
     drawLine(static_cast<double>(nPlay), s_playColour);
 
-    TLane left { m_bCombined ? nHalf : nQuarter,
-        (m_bCombined ? nHalf : nQuarter) / s_dFullScale };
+    TLane left { m_bCombined ? nHalf : nQuarter, (m_bCombined ? nHalf : nQuarter) / s_dFullScale };
     TLane right { nHalf + nQuarter, nQuarter / s_dFullScale };
     const int nColumns = static_cast<int>(std::min<std::size_t>(m_vDigest.size(), INT32_MAX));
     for (int x = 0; x < nColumns; ++x) {
@@ -236,7 +236,8 @@ void TTrackEditFrame::TimeScalePaint(TBufferPaint &sender, bool &)
 {
     QImage &bitmap = sender.Bitmap();
     if (s_nTimeTextWidth == 0)
-        s_nTimeTextWidth = QFontMetrics(sender.font()).horizontalAdvance(QStringLiteral("00:00:00"));
+        s_nTimeTextWidth =
+            QFontMetrics(sender.font()).horizontalAdvance(QStringLiteral("00:00:00"));
     bitmap.fill(s_backColour);
     if (m_nFrameCount < 1 || bitmap.isNull())
         return;
@@ -266,11 +267,12 @@ void TTrackEditFrame::TimeScalePaint(TBufferPaint &sender, bool &)
          t <= dFinish; t += ticks.dFrames) {
         if (t < dStart)
             continue;
-        const QString strLabel
-            = UtilFuncs::MillisecondsToText(Trunc(t * 1000.0 / s_nTrackRate + 0.5));
+        const QString strLabel =
+            UtilFuncs::MillisecondsToText(Trunc(t * 1000.0 / s_nTrackRate + 0.5));
         const auto x = static_cast<int>(Trunc((t - dStart) / dFpp));
         painter.drawLine(x, 0, x, 5);
-        painter.drawText(x - metrics.horizontalAdvance(strLabel) / 2, 6 + metrics.ascent(), strLabel);
+        painter.drawText(
+            x - metrics.horizontalAdvance(strLabel) / 2, 6 + metrics.ascent(), strLabel);
     }
 }
 

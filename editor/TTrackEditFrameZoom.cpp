@@ -44,16 +44,16 @@ void TTrackEditFrame::ZoomlerZooming()
 
 void TTrackEditFrame::actZoomSelectClick()
 {
-    const TrackEditView::TSpan span
-        = TrackEditView::ZoomToSelection(m_nSelFirst, m_nSelLast, m_pZoomler->MinSpan());
+    const TrackEditView::TSpan span =
+        TrackEditView::ZoomToSelection(m_nSelFirst, m_nSelLast, m_pZoomler->MinSpan());
     m_pZoomler->SetView(span.dStart, span.dFinish);
     SetViewFromZoomBar();
 }
 
 void TTrackEditFrame::actZoomInClick()
 {
-    const TrackEditView::TSpan span = TrackEditView::ZoomIn(
-        { m_pZoomler->Start(), m_pZoomler->Finish() }, m_pZoomler->MinSpan());
+    const TrackEditView::TSpan span =
+        TrackEditView::ZoomIn({ m_pZoomler->Start(), m_pZoomler->Finish() }, m_pZoomler->MinSpan());
     m_pZoomler->SetView(span.dStart, span.dFinish);
     SetViewFromZoomBar();
 }

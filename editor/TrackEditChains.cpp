@@ -47,7 +47,8 @@ std::int64_t TailFrames(const TPositions &sel, std::int64_t nFrameCount)
 // A view of a sound of nFrames frames: its last frame inside the sound, its first not after it.
 void ClampView(TPositions &pos, std::int64_t nFrames)
 {
-    pos.nViewLast = std::clamp<std::int64_t>(pos.nViewLast, 0, std::max<std::int64_t>(nFrames - 1, 0));
+    pos.nViewLast =
+        std::clamp<std::int64_t>(pos.nViewLast, 0, std::max<std::int64_t>(nFrames - 1, 0));
     pos.nViewFirst = std::clamp<std::int64_t>(pos.nViewFirst, 0, pos.nViewLast);
 }
 
@@ -81,8 +82,8 @@ TPlan PlanDelete(const TPositions &pos, std::int64_t nFrameCount)
     const bool bHead = AddHead(plan.vSteps, sel);
     const bool bTail = AddTail(plan.vSteps, sel, nFrameCount);
     if (!bHead && !bTail)
-        plan.vSteps.push_back({ TStep::Kind::FormatEmptySndFile, std::string(), 0, 0,
-            s_pszNewSoundFile, false });
+        plan.vSteps.push_back(
+            { TStep::Kind::FormatEmptySndFile, std::string(), 0, 0, s_pszNewSoundFile, false });
     const std::int64_t nNew = (bHead ? sel.nSelFirst : 0) + TailFrames(sel, nFrameCount);
     plan.nNewFrameCount = nNew;
 
@@ -137,8 +138,8 @@ TPlan PlanReplaceSelection(
     plan.vSteps.push_back(MakeTemp(s_pszNewSoundFile));
     plan.after = pos;
     if (!bHasSound) {
-        plan.vSteps.push_back({ TStep::Kind::Middle, s_pszSourceFile, 0, 0, s_pszNewSoundFile,
-            false });
+        plan.vSteps.push_back(
+            { TStep::Kind::Middle, s_pszSourceFile, 0, 0, s_pszNewSoundFile, false });
         plan.nNewFrameCount = nMiddleFrames;
         return plan;
     }
@@ -147,8 +148,8 @@ TPlan PlanReplaceSelection(
     plan.vSteps.push_back({ TStep::Kind::Middle, s_pszSourceFile, sel.nSelFirst,
         std::min(sel.nSelLast, nFrameCount - 1), s_pszNewSoundFile, true });
     AddTail(plan.vSteps, sel, nFrameCount);
-    plan.nNewFrameCount
-        = (bHead ? sel.nSelFirst : 0) + nMiddleFrames + TailFrames(sel, nFrameCount);
+    plan.nNewFrameCount =
+        (bHead ? sel.nSelFirst : 0) + nMiddleFrames + TailFrames(sel, nFrameCount);
     return plan;
 }
 

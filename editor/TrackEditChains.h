@@ -73,12 +73,12 @@ struct TPlan
 // Cut: the selection to "CutSoundFile", then Delete.
 [[nodiscard]] TPlan PlanCut(const TPositions &pos, std::int64_t nFrameCount);
 // Paste of nClipFrames frames over the selection; bHasSound false pastes into an empty document.
-[[nodiscard]] TPlan PlanPaste(const TPositions &pos, std::int64_t nFrameCount, bool bHasSound,
-    std::int64_t nClipFrames);
+[[nodiscard]] TPlan PlanPaste(
+    const TPositions &pos, std::int64_t nFrameCount, bool bHasSound, std::int64_t nClipFrames);
 // A command that replaces the selection with what its middle tasks write (nMiddleFrames
 // frames): head copy, Middle, tail copy. Positions are left as they are.
-[[nodiscard]] TPlan PlanReplaceSelection(const TPositions &pos, std::int64_t nFrameCount,
-    bool bHasSound, std::int64_t nMiddleFrames);
+[[nodiscard]] TPlan PlanReplaceSelection(
+    const TPositions &pos, std::int64_t nFrameCount, bool bHasSound, std::int64_t nMiddleFrames);
 // The positions after a chain that wrote a new sound ending its replacement at frame
 // nDestFrameCount (Paste, Insert Silence): collapsed there, the view widened to show it.
 [[nodiscard]] TPositions AfterReplacement(

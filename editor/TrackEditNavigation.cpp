@@ -118,8 +118,8 @@ TFollowUp PageStep(TFamily family, TMove move, TState &s)
         }
         s.nCursor = std::max<std::int64_t>(Trunc(static_cast<double>(nOld) - dPage), 0);
         ApplySelectionRule(family, move, s, nOld);
-        const std::int64_t nShift
-            = static_cast<double>(s.nViewFirst) <= dPage ? s.nViewFirst : Trunc(dPage);
+        const std::int64_t nShift =
+            static_cast<double>(s.nViewFirst) <= dPage ? s.nViewFirst : Trunc(dPage);
         ShiftView(s, -nShift);
     } else {
         if (nOld >= 0 && nOld < s.nViewFirst) {
@@ -167,8 +167,7 @@ TFollowUp Scroll(TMove move, TState &s)
     case TMove::Left:
     case TMove::PageLeft: {
         const double dStep = move == TMove::Left ? s.dPixelStep : s.dPageStep;
-        s.nViewFirst
-            = std::max<std::int64_t>(Trunc(static_cast<double>(s.nViewFirst) - dStep), 0);
+        s.nViewFirst = std::max<std::int64_t>(Trunc(static_cast<double>(s.nViewFirst) - dStep), 0);
         s.nViewLast = s.nViewFirst + nSpan;
         break;
     }

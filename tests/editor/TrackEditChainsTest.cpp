@@ -12,8 +12,8 @@ using Kind = TStep::Kind;
 const TStep s_makeNew { Kind::MakeTempFile, "", 0, 0, "NewSoundFile", false };
 const TStep s_formatEmpty { Kind::FormatEmptySndFile, "", 0, 0, "NewSoundFile", false };
 
-TStep Copy(const char *pszSrc, std::int64_t nFirst, std::int64_t nLast, const char *pszDst,
-    bool bAppend)
+TStep Copy(
+    const char *pszSrc, std::int64_t nFirst, std::int64_t nLast, const char *pszDst, bool bAppend)
 {
     return { Kind::CopySound, pszSrc, nFirst, nLast, pszDst, bAppend };
 }
@@ -62,9 +62,8 @@ TEST_P(DeleteChain, CopiesHeadAndTailAndCollapsesTheSelection)
 
 // A 1,000-frame sound, its view 0..999.
 INSTANTIATE_TEST_SUITE_P(OfAThousandFrames, DeleteChain,
-    ::testing::Values(
-        DeleteCase { "Middle100To199", Selection(100, 199),
-            { s_makeNew, Head(99), Tail(200, 999) }, 900, { 100, 100, 100, 0, 899 } },
+    ::testing::Values(DeleteCase { "Middle100To199", Selection(100, 199),
+                          { s_makeNew, Head(99), Tail(200, 999) }, 900, { 100, 100, 100, 0, 899 } },
         DeleteCase { "OneFrameFollows", Selection(100, 998),
             { s_makeNew, Head(99), Tail(999, 999) }, 101, { 100, 100, 100, 0, 100 } },
         DeleteCase { "ToTheEnd", Selection(900, 999), { s_makeNew, Head(899) }, 900,
@@ -72,8 +71,8 @@ INSTANTIATE_TEST_SUITE_P(OfAThousandFrames, DeleteChain,
         DeleteCase { "FromTheStart", Selection(0, 99), { s_makeNew, Tail(100, 999) }, 900,
             { 0, 0, 0, 0, 899 } },
         // Nothing is left: everything rests at 0 inside the empty sound, never at -1.
-        DeleteCase { "Everything", Selection(0, 999), { s_makeNew, s_formatEmpty }, 0,
-            { 0, 0, 0, 0, 0 } },
+        DeleteCase {
+            "Everything", Selection(0, 999), { s_makeNew, s_formatEmpty }, 0, { 0, 0, 0, 0, 0 } },
         // A selection reaching one past the last frame (a valid range) copies no frame
         // beyond the sound.
         DeleteCase { "PastTheEnd", Selection(500, 1000), { s_makeNew, Head(499) }, 500,
@@ -85,8 +84,7 @@ TEST(CutChain, CopiesTheSelectionThenDeletesIt)
     const TrackEditChains::TPlan plan = TrackEditChains::PlanCut(Selection(100, 199), 1000);
     const TrackEditChains::t_vecSteps vExpected { { Kind::MakeTempFile, "", 0, 0, "CutSoundFile",
                                                       false },
-        Copy("SourceFile", 100, 199, "CutSoundFile", false), s_makeNew, Head(99),
-        Tail(200, 999) };
+        Copy("SourceFile", 100, 199, "CutSoundFile", false), s_makeNew, Head(99), Tail(200, 999) };
     EXPECT_EQ(plan.vSteps, vExpected);
     EXPECT_EQ(plan.nNewFrameCount, 900);
     EXPECT_EQ(plan.after, (TPositions { 100, 100, 100, 0, 899 }));
@@ -120,8 +118,8 @@ class PasteChain : public ::testing::TestWithParam<PasteCase>
 TEST_P(PasteChain, ReplacesTheSelectionWithTheClipboard)
 {
     const PasteCase &row = GetParam();
-    const TrackEditChains::TPlan plan
-        = TrackEditChains::PlanPaste(row.before, row.bHasSound ? 1000 : 0, row.bHasSound, 500);
+    const TrackEditChains::TPlan plan =
+        TrackEditChains::PlanPaste(row.before, row.bHasSound ? 1000 : 0, row.bHasSound, 500);
     EXPECT_EQ(plan.vSteps, row.vSteps);
     EXPECT_EQ(plan.nNewFrameCount, row.nNewFrames);
     EXPECT_EQ(plan.after, row.after);
@@ -131,10 +129,9 @@ const TStep s_pasteAppend = Copy("PasteFile", 0, -1, "NewSoundFile", true);
 
 // A 500-frame clipboard sound into a 1,000-frame sound (or an empty document).
 INSTANTIATE_TEST_SUITE_P(FiveHundredFrames, PasteChain,
-    ::testing::Values(
-        PasteCase { "AtCollapsedSelection", Selection(100, 100), true,
-            { s_makeNew, Head(99), s_pasteAppend, Tail(101, 999) }, 1499,
-            { 600, 600, 600, 0, 999 } },
+    ::testing::Values(PasteCase { "AtCollapsedSelection", Selection(100, 100), true,
+                          { s_makeNew, Head(99), s_pasteAppend, Tail(101, 999) }, 1499,
+                          { 600, 600, 600, 0, 999 } },
         PasteCase { "OverRange", Selection(100, 199), true,
             { s_makeNew, Head(99), s_pasteAppend, Tail(200, 999) }, 1400,
             { 600, 600, 600, 0, 999 } },
@@ -151,8 +148,8 @@ INSTANTIATE_TEST_SUITE_P(FiveHundredFrames, PasteChain,
 
 TEST(ReplaceSelectionChain, PutsTheMiddleBetweenHeadAndTail)
 {
-    const TrackEditChains::TPlan plan
-        = TrackEditChains::PlanReplaceSelection(Selection(100, 199), 1000, true, 100);
+    const TrackEditChains::TPlan plan =
+        TrackEditChains::PlanReplaceSelection(Selection(100, 199), 1000, true, 100);
     const TrackEditChains::t_vecSteps vExpected { s_makeNew, Head(99),
         { Kind::Middle, "SourceFile", 100, 199, "NewSoundFile", true }, Tail(200, 999) };
     EXPECT_EQ(plan.vSteps, vExpected);

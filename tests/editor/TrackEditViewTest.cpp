@@ -1,7 +1,6 @@
 #include "editor/TrackEditView.h"
 
 #include <gtest/gtest.h>
-
 #include <limits>
 
 namespace {
@@ -27,7 +26,8 @@ TEST(TickInterval, DoublesBeyondFifteenSecondsAndEndsForADisplayWithoutWidth)
     EXPECT_EQ(TrackEditView::TickInterval(20000.0, 50).nMilliseconds, 60000);
     const double dInfinite = std::numeric_limits<double>::infinity();
     EXPECT_GT(TrackEditView::TickInterval(dInfinite, 50).nMilliseconds, 0);
-    EXPECT_GT(TrackEditView::TickInterval(std::numeric_limits<double>::quiet_NaN(), 50).nMilliseconds, 0);
+    EXPECT_GT(
+        TrackEditView::TickInterval(std::numeric_limits<double>::quiet_NaN(), 50).nMilliseconds, 0);
 }
 
 TEST(ColumnCount, NeverMoreColumnsThanFrames)
@@ -70,8 +70,8 @@ TEST(Zoom, ToSelectionIsAtLeastTheMinimumSpan)
 {
     EXPECT_EQ(TrackEditView::ZoomToSelection(100, 5100, 1000.0),
         (TrackEditView::TSpan { 100.0, 5100.0 }));
-    EXPECT_EQ(TrackEditView::ZoomToSelection(100, 200, 1000.0),
-        (TrackEditView::TSpan { 100.0, 1100.0 }));
+    EXPECT_EQ(
+        TrackEditView::ZoomToSelection(100, 200, 1000.0), (TrackEditView::TSpan { 100.0, 1100.0 }));
 }
 
 } // namespace
