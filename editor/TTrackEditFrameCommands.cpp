@@ -208,6 +208,7 @@ void TTrackEditFrame::actCopyClick()
         return;
     SetClipboardFile(
         DecodedPath(pStore->GetString(TrackEditChains::s_pszCopySoundFile, std::string())));
+    UpdateActions();
 }
 
 void TTrackEditFrame::actPasteClick()
@@ -321,4 +322,5 @@ void TTrackEditFrame::actSelectVisibleExecute()
     m_nSelLast = m_nViewLast;
     m_nCursor = m_nViewLast;
     RepaintDisplays();
+    UpdateActions();
 }

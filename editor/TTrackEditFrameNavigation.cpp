@@ -36,8 +36,10 @@ void TTrackEditFrame::ApplyNavigation(TAction action)
     m_nViewLast = state.nViewLast;
     if (followUp == TrackEditNavigation::TFollowUp::GetDigests)
         GetDigests();
-    else
+    else {
         RepaintDisplays();
+        UpdateActions();
+    }
 }
 
 void TTrackEditFrame::actCursorLeftExecute()

@@ -126,6 +126,8 @@ void TTrackEditFrame::GetDigests()
         m_nViewFirst = std::clamp<std::int64_t>(m_nViewFirst, 0, m_nViewLast);
     }
     TTrackEditDocument::GetDigests();
+    // A key pressed right after this command finds the actions already enabled.
+    UpdateActions();
 }
 
 void TTrackEditFrame::ClampPositionsToSound(std::int64_t nFrames)

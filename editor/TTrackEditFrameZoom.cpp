@@ -101,6 +101,7 @@ void TTrackEditFrame::WavDisplayMouseUp(int x)
     if (m_nSelLast >= m_nFrameCount)
         m_nSelLast = m_nFrameCount - 1;
     RepaintDisplays();
+    UpdateActions();
 }
 
 void TTrackEditFrame::TimeScaleMouseDown(int x)
