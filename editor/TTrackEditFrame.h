@@ -56,6 +56,16 @@ public:
     // The progress dialog of an edit chain, owned by the editor window.
     [[nodiscard]] std::unique_ptr<TTaskDoerDisplay> NewProgressDialog(const QString &strCaption);
 
+    // Cursor, selection and view.
+    [[nodiscard]] TrackEditChains::TPositions Positions() const;
+    void SetPositions(const TrackEditChains::TPositions &pos);
+    // The frames of the current sound as its overview last reported them.
+    [[nodiscard]] std::int64_t GetFrameCount() const { return m_nFrameCount; }
+    [[nodiscard]] std::int32_t GetUndoIndex() const { return m_nUndoIndex; }
+    [[nodiscard]] qsizetype GetUndoCount() const { return m_pUndoList->size(); }
+    // The overview asked for last is complete.
+    [[nodiscard]] bool IsOverviewDone() const { return m_pDigestTask && m_pDigestTask->IsDone(); }
+
     // The frames of the current sound as its file says; 0 without a sound or a readable header.
     [[nodiscard]] std::int64_t CurrentSoundFrames() const;
     // The frames of a track-format file as its size says; -1 when it cannot be read as one.
@@ -170,8 +180,6 @@ private:
     [[nodiscard]] bool RefuseTooLong(std::int64_t nNewFrames);
     void ApplyNavigation(TrackEditNavigation::TAction action);
     [[nodiscard]] TrackEditNavigation::TState NavigationState() const;
-    [[nodiscard]] TrackEditChains::TPositions Positions() const;
-    void SetPositions(const TrackEditChains::TPositions &pos);
     void SetViewFromZoomBar();
     void ClampPositionsToSound(std::int64_t nFrames);
 

@@ -98,10 +98,9 @@ protected:
     }
 
     // The frame's overview has settled on a sound of nFrames frames.
-    static bool WaitForDigest(TestFrame &frame, std::int64_t nFrames)
+    static bool WaitForDigest(const TTrackEditFrame &frame, std::int64_t nFrames)
     {
-        return WaitFor(
-            [&] { return frame.m_nFrameCount == nFrames && frame.m_pDigestTask->IsDone(); });
+        return WaitFor([&] { return frame.GetFrameCount() == nFrames && frame.IsOverviewDone(); });
     }
 
     TempDir dir;

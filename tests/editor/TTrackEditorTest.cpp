@@ -38,16 +38,15 @@ protected:
         return *pEditor;
     }
 
-    static TestFrame &Frame(TTrackEditor &editor)
-    {
-        return static_cast<TestFrame &>(*editor.Frame());
-    }
+    static TTrackEditFrame &Frame(TTrackEditor &editor) { return *editor.Frame(); }
 
     static void Select(TTrackEditor &editor, std::int64_t nFirst, std::int64_t nLast)
     {
-        Frame(editor).m_nSelFirst = nFirst;
-        Frame(editor).m_nSelLast = nLast;
-        Frame(editor).m_nCursor = nLast;
+        TrackEditChains::TPositions pos = Frame(editor).Positions();
+        pos.nSelFirst = nFirst;
+        pos.nSelLast = nLast;
+        pos.nCursor = nLast;
+        Frame(editor).SetPositions(pos);
     }
 
     std::vector<QPointer<TTrackEditor>> vEditors;
@@ -110,19 +109,19 @@ TEST_F(TrackEditor, TwoEditorsKeepTheirOwnHistoriesAndShareTheClipboard)
     Select(first, 0, 99);
     first.Frame()->actCutClick();
     ASSERT_TRUE(WaitForDigest(Frame(first), 900));
-    EXPECT_EQ(Frame(first).m_pUndoList->size(), 2);
-    EXPECT_EQ(Frame(second).m_pUndoList->size(), 1);
+    EXPECT_EQ(Frame(first).GetUndoCount(), 2);
+    EXPECT_EQ(Frame(second).GetUndoCount(), 1);
     EXPECT_FALSE(second.Frame()->GetSomeChange());
 
     Select(second, 1000, 1000);
     second.Frame()->actPasteClick();
     EXPECT_EQ(Contents(second.Frame()->GetCurrentSoundFile().toStdString()),
         Concat(Concat(Header(1100), Frames(1, 0, 1000)), Frames(1, 0, 100)));
-    EXPECT_EQ(Frame(first).m_pUndoList->size(), 2);
+    EXPECT_EQ(Frame(first).GetUndoCount(), 2);
 
     first.Frame()->actUndoClick();
-    EXPECT_EQ(Frame(first).m_nUndoIndex, 0);
-    EXPECT_EQ(Frame(second).m_nUndoIndex, 1);
+    EXPECT_EQ(Frame(first).GetUndoIndex(), 0);
+    EXPECT_EQ(Frame(second).GetUndoIndex(), 1);
 }
 
 TEST_F(TrackEditor, NewEditorWindowOpensAnUntitledWindowAndLeavesThisOne)
@@ -164,7 +163,7 @@ TEST_F(TrackEditor, KeysCopyTheTrackAfterItsLastFrameAndSaveIt)
     ASSERT_TRUE(WaitForDigest(Frame(editor), 1000));
     key(Qt::Key_C, Qt::ControlModifier);
     key(Qt::Key_End);
-    EXPECT_EQ(Frame(editor).m_nCursor, 999);
+    EXPECT_EQ(Frame(editor).Positions().nCursor, 999);
     key(Qt::Key_V, Qt::ControlModifier);
     ASSERT_TRUE(WaitForDigest(Frame(editor), 1999));
     EXPECT_EQ(editor.windowTitle(), "Editing: Track001.wav*");
