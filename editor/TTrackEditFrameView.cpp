@@ -8,6 +8,7 @@
 #include "engine/base/FileStream.h"
 #include "engine/base/UtilFuncsRanges.h"
 #include "engine/base/UtilFuncsText.h"
+#include "engine/tasks/TTaskDoerAutoLock.h"
 #include "engine/wave/WaveFileUtils.h"
 
 #include <QAction>
@@ -16,6 +17,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 namespace {
@@ -145,11 +147,28 @@ void TTrackEditFrame::OnTaskProgress(WParam nTaskId)
     if (!m_pDigestTask || nTaskId != static_cast<WParam>(m_pDigestTask->GetId()))
         return;
     const int nWidth = m_pWavDisplay->width();
-    if (m_bResetZoom) {
+    bool bReset = false;
+    std::int64_t nFirst = 0;
+    std::int64_t nLast = 0;
+    {
+        // One wait for the engine's lock instead of one per call: the worker takes it again for
+        // a whole slice between two of them.
+        const std::atomic<TTaskDoer *> pDoer(m_pDigestDoer.get());
+        const TTaskDoerAutoLock lock(pDoer);
+        if (m_bResetZoom) {
+            bReset = true;
+            m_nFrameCount = m_pDigestTask->GetFrameCount();
+            nFirst = m_pDigestTask->GetFirstFrame();
+            nLast = m_pDigestTask->GetLastFrame();
+        }
+        if (m_nFrameCount < static_cast<std::int64_t>(m_vDigest.size()))
+            m_vDigest.resize(static_cast<std::size_t>(std::max<std::int64_t>(m_nFrameCount, 0)));
+        m_pDigestTask->CopyDigest(m_vDigest);
+    }
+    if (bReset) {
         m_bResetZoom = false;
-        m_nFrameCount = m_pDigestTask->GetFrameCount();
-        m_nViewFirst = m_pDigestTask->GetFirstFrame();
-        m_nViewLast = m_pDigestTask->GetLastFrame();
+        m_nViewFirst = nFirst;
+        m_nViewLast = nLast;
         // A refused request leaves no range: everything goes back inside the sound.
         ClampPositionsToSound(m_nFrameCount);
         if (m_nFrameCount < 2) {
@@ -164,9 +183,6 @@ void TTrackEditFrame::OnTaskProgress(WParam nTaskId)
         m_pZoomler->SetStep(
             static_cast<double>(TrackEditView::ZoomStep(m_nViewFirst, m_nViewLast, nWidth)));
     }
-    if (m_nFrameCount < static_cast<std::int64_t>(m_vDigest.size()))
-        m_vDigest.resize(static_cast<std::size_t>(std::max<std::int64_t>(m_nFrameCount, 0)));
-    m_pDigestTask->CopyDigest(m_vDigest);
     RepaintDisplays();
 }
 
