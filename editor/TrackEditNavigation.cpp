@@ -46,6 +46,12 @@ std::int64_t Trunc(double d)
     return static_cast<std::int64_t>(d);
 }
 
+// Where a cursor moved right stops; an empty sound keeps it at 0.
+std::int64_t LastCursor(const TState &s)
+{
+    return std::max<std::int64_t>(s.nFrameCount - 1, 0);
+}
+
 void ApplySelectionRule(TFamily family, TMove move, TState &s, std::int64_t nOld)
 {
     const std::int64_t nNew = s.nCursor;
@@ -86,9 +92,7 @@ TFollowUp SmallStep(TFamily family, TMove move, TState &s)
     if (move == TMove::Left)
         s.nCursor = std::max<std::int64_t>(Trunc(static_cast<double>(nOld) - s.dPixelStep), 0);
     else {
-        s.nCursor = Trunc(static_cast<double>(nOld) + s.dPixelStep);
-        if (s.nCursor >= s.nFrameCount)
-            s.nCursor = s.nFrameCount - 1;
+        s.nCursor = std::min(Trunc(static_cast<double>(nOld) + s.dPixelStep), LastCursor(s));
     }
     ApplySelectionRule(family, move, s, nOld);
     bool bShifted = false;
@@ -129,9 +133,7 @@ TFollowUp PageStep(TFamily family, TMove move, TState &s)
             s.nViewLast = nOld;
             s.nViewFirst = nOld - nSpan;
         }
-        s.nCursor = Trunc(static_cast<double>(nOld) + dPage);
-        if (s.nCursor >= s.nFrameCount)
-            s.nCursor = s.nFrameCount - 1;
+        s.nCursor = std::min(Trunc(static_cast<double>(nOld) + dPage), LastCursor(s));
         ApplySelectionRule(family, move, s, nOld);
         const std::int64_t nLastFrame = s.nFrameCount - 1;
         const std::int64_t nShift = static_cast<double>(nLastFrame) - dPage <= s.nViewLast
@@ -146,7 +148,7 @@ TFollowUp PageStep(TFamily family, TMove move, TState &s)
 TFollowUp HomeOrEnd(TFamily family, TMove move, TState &s)
 {
     const std::int64_t nOld = s.nCursor;
-    s.nCursor = move == TMove::Home ? 0 : s.nFrameCount - 1;
+    s.nCursor = move == TMove::Home ? 0 : LastCursor(s);
     ApplySelectionRule(family, move, s, nOld);
     if (move == TMove::Home && s.nViewFirst > 0)
         ShiftView(s, -s.nViewFirst);

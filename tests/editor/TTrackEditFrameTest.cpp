@@ -116,6 +116,35 @@ TEST_F(TrackEditFrame, UndoToAShorterSoundPutsViewAndSelectionInsideIt)
     EXPECT_TRUE(frame.GetSomeChange()) << "undo keeps the document changed";
 }
 
+TEST_F(TrackEditFrame, ARefusedOverviewPutsEverythingBackInsideTheSound)
+{
+    TestFrame &frame = Open(track, 1000);
+    Select(frame, 500, 600);
+    frame.m_nViewFirst = 400;
+    frame.m_nViewLast = 900;
+    // The current sound's header goes bad behind the editor's back.
+    TaskTestFiles::Bytes bytes = Contents(frame.GetCurrentSoundFile().toStdString());
+    bytes[8] = 'X';
+    WavTestBytes::Store(frame.GetCurrentSoundFile().toStdString(), bytes);
+    frame.GetDigests();
+
+    ASSERT_TRUE(WaitFor([&] { return !vBoxes.empty() && frame.IsOverviewDone(); }));
+    EXPECT_EQ(vBoxes[0].strCaption, "Notification");
+    EXPECT_EQ(frame.m_nFrameCount, 0);
+    EXPECT_EQ(frame.m_nSelFirst, 0);
+    EXPECT_EQ(frame.m_nSelLast, 0);
+    EXPECT_EQ(frame.m_nCursor, 0);
+    EXPECT_EQ(frame.m_nViewFirst, 0);
+    EXPECT_EQ(frame.m_nViewLast, 0);
+    EXPECT_TRUE(frame.m_vDigest.empty());
+    frame.UpdateActions();
+    EXPECT_FALSE(frame.Action("actDelete")->isEnabled());
+    frame.actDeleteClick();
+    frame.actCursorEndExecute();
+    EXPECT_EQ(frame.m_pUndoList->size(), 1);
+    EXPECT_EQ(frame.m_nCursor, 0) << "the end of an empty sound is frame 0";
+}
+
 TEST_F(TrackEditFrame, AShortSoundGetsOneColumnPerFrame)
 {
     const std::string shortTrack = dir.file("tracks/Short.wav");
