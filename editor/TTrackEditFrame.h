@@ -63,8 +63,8 @@ public:
     [[nodiscard]] std::int64_t GetFrameCount() const { return m_nFrameCount; }
     [[nodiscard]] std::int32_t GetUndoIndex() const { return m_nUndoIndex; }
     [[nodiscard]] qsizetype GetUndoCount() const { return m_pUndoList->size(); }
-    // The overview asked for last is complete.
-    [[nodiscard]] bool IsOverviewDone() const { return m_pDigestTask && m_pDigestTask->IsDone(); }
+    // The overview asked for last is complete and its columns are the frame's.
+    [[nodiscard]] bool IsOverviewDone() const { return m_bOverviewDone; }
 
     // The frames of the current sound as its file says; 0 without a sound or a readable header.
     [[nodiscard]] std::int64_t CurrentSoundFrames() const;
@@ -200,6 +200,7 @@ private:
     std::map<QString, QAction *> m_mapActions;
 
     bool m_bChainRunning = false;
+    bool m_bOverviewDone = true;
     bool m_bWavCaptured = false; // a button is held after a press on the waveform
     bool m_bRulerCaptured = false;
     TrackEditNavigation::TWheelAccumulator m_wheel;

@@ -128,6 +128,7 @@ void TTrackEditFrame::GetDigests()
         m_nViewFirst = std::clamp<std::int64_t>(m_nViewFirst, 0, m_nViewLast);
     }
     TTrackEditDocument::GetDigests();
+    m_bOverviewDone = GetCurrentSoundFile().isEmpty();
     // A key pressed right after this command finds the actions already enabled.
     UpdateActions();
 }
@@ -164,6 +165,7 @@ void TTrackEditFrame::OnTaskProgress(WParam nTaskId)
         if (m_nFrameCount < static_cast<std::int64_t>(m_vDigest.size()))
             m_vDigest.resize(static_cast<std::size_t>(std::max<std::int64_t>(m_nFrameCount, 0)));
         m_pDigestTask->CopyDigest(m_vDigest);
+        m_bOverviewDone = m_pDigestTask->IsDone();
     }
     if (bReset) {
         m_bResetZoom = false;
