@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+class Player;
 class QAction;
 class QCheckBox;
 class QComboBox;
@@ -131,6 +132,21 @@ public:
     void scrollFilesChange();
     void glSplitter1Moved();
 
+    void actPlayExecute();
+    // A double click on a row plays its track.
+    void gridFilesDblClickCell(int nRow, int nColumn);
+    void actDeleteExecute();
+    void actDeleteCheckedExecute();
+    void actDeleteAllExecute();
+    void actCheckAllExecute();
+    void actUncheckAllExecute();
+    void actRenameExecute();
+    void actImportTrackExecute();
+    void menuFixWavFileClick();
+    // The sound output of the track player (the system's by default); it must outlive the
+    // window.
+    void SetTrackPlayerOutput(Player &player) { m_pTrackPlayerOutput = &player; }
+
     void menuOptionsClick();
     void menuAboutClick();
     void menuExitClick();
@@ -206,6 +222,12 @@ private:
     void DrawNameItem(
         QPainter &painter, const QStyleOptionViewItem &option, const std::wstring &strName) const;
     [[nodiscard]] bool CurrentTrackRowValid() const;
+    // The name in the current row; empty when there is no usable row.
+    [[nodiscard]] QString CurrentTrackName() const;
+    [[nodiscard]] QString TrackPath(const QString &strName) const;
+    // Asks strQuestion; on Yes deletes the listed tracks, all or only the checked ones.
+    void DeleteListedTracks(const QString &strQuestion, bool bCheckedOnly);
+    void SetAllChecks(bool bChecked);
     [[nodiscard]] QString ApplyTrackDirOption(const QString &strTrackDir) const;
 
     void Dispatch(std::uint32_t nMessage);
@@ -305,4 +327,5 @@ private:
     TRecordingFile m_recordingFile;
     bool m_bWriteErrorShown = false; // a write-failure box is open
     bool m_bUpdatingTrackList = false;
+    Player *m_pTrackPlayerOutput = nullptr; // null: the system's sound output
 };
