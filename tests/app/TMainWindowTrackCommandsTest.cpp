@@ -596,6 +596,30 @@ TEST_F(TMainWindowTrackCommandsTest, PlayAndDoubleClickOpenThePlayerOnTheRowsTra
     EXPECT_TRUE(BoxTexts().isEmpty());
 }
 
+TEST_F(TMainWindowTrackCommandsTest, DoubleClickWhileRecordingPlaysNothing)
+{
+    MemoryPlayer player;
+    TMainWindow &window = CreateWith({ QStringLiteral("Track001.wav") });
+    window.SetTrackPlayerOutput(player);
+    window.actToggleRecordExecute();
+    Feed(KnownBytes(kBufferBytes, 1));
+    window.UpdateControls();
+    ASSERT_EQ(window.TrackList()->rowCount(), 2);
+    bool bModal = false;
+    QTimer::singleShot(0, [&bModal] {
+        if (QWidget *pModal = QApplication::activeModalWidget()) {
+            bModal = true;
+            pModal->close();
+        }
+    });
+    for (int nRow = 0; nRow < 2; ++nRow)
+        window.gridFilesDblClickCell(nRow, TTrackListModel::colmTrackNames);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(bModal);
+    EXPECT_TRUE(player.Calls().empty());
+    window.actToggleRecordExecute();
+}
+
 // The header repair.
 
 TEST_F(TMainWindowTrackCommandsTest, RepairStartsInTheTrackFolderAndListsTheRepairedTrack)
