@@ -130,8 +130,14 @@ void TTrackPlayer::CreateControls()
 void TTrackPlayer::RestoreSettings()
 {
     const int nVolume = ComponentStateStore(s_strSettings).ReadInteger(s_strVolumePosition, -1);
-    if (nVolume >= 0)
+    if (nVolume < 0)
+        return;
+    // The output gets the kept volume even when the slider already stands there.
+    {
+        const QSignalBlocker blocker(m_pSlideVolume);
         m_pSlideVolume->setValue(nVolume);
+    }
+    slideVolumeChange();
 }
 
 void TTrackPlayer::SaveSettings() const

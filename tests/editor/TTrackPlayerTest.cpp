@@ -236,9 +236,18 @@ TEST_F(TTrackPlayerTest, VolumePositionIsKeptForTheNextWindow)
                   .ReadInteger(QStringLiteral("slideVolume.Position"), -1),
         30);
     m_player.SetVolume(0xFFFFFFFF);
+    {
+        TTrackPlayer window(nullptr, QString(), m_player);
+        EXPECT_EQ(window.slideVolume()->value(), 30);
+        EXPECT_EQ(m_player.GetVolume()->dwVolume, 0x4CCC4CCCu);
+    }
+    // Kept at the slider's first position, the volume still reaches the output.
+    (void)ComponentStateStore(QStringLiteral("TrackPlayerSettings"))
+        .WriteInteger(QStringLiteral("slideVolume.Position"), 75);
+    m_player.SetVolume(0xFFFFFFFF);
     TTrackPlayer window(nullptr, QString(), m_player);
-    EXPECT_EQ(window.slideVolume()->value(), 30);
-    EXPECT_EQ(m_player.GetVolume()->dwVolume, 0x4CCC4CCCu);
+    EXPECT_EQ(window.slideVolume()->value(), 75);
+    EXPECT_EQ(m_player.GetVolume()->dwVolume, 0xBFFFBFFFu);
 }
 
 TEST_F(TTrackPlayerTest, OpenErrorIsShownAndTheButtonsDoNothing)
