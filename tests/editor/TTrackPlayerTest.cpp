@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QSlider>
 #include <QTimer>
 
@@ -167,6 +168,25 @@ INSTANTIATE_TEST_SUITE_P(Rows, TTrackPlayerSeekTest,
         SeekCase { "LastStepWhileStopped", false, 1000, { "play 44099 -1" } },
         SeekCase { "StepBeforeTheLast", false, 999, { "play 44055 -1" } }),
     [](const ::testing::TestParamInfo<SeekCase> &row) { return row.param.pszName; });
+
+TEST_F(TTrackPlayerTest, MouseOnThePositionSliderPausesAndSeeksOnRelease)
+{
+    TTrackPlayer window(nullptr, s_strTrack, m_player);
+    window.show();
+    QSlider &slider = *window.slidePosition();
+    const QPointF point(2, slider.height() / 2.0);
+    m_player.ClearCalls();
+    QMouseEvent press(QEvent::MouseButtonPress, point, slider.mapToGlobal(point), Qt::LeftButton,
+        Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&slider, &press);
+    EXPECT_EQ(window.Waver()->GetMode(), ZWaver::zmPaused);
+    slider.setValue(250);
+    QMouseEvent release(QEvent::MouseButtonRelease, point, slider.mapToGlobal(point),
+        Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(&slider, &release);
+    EXPECT_EQ(DeviceCalls(), (std::vector<std::string> { "stop", "play 11025 -1" }));
+    EXPECT_EQ(window.Waver()->GetMode(), ZWaver::zmPlaying);
+}
 
 TEST_F(TTrackPlayerTest, DraggingWhilePausedStaysPaused)
 {
