@@ -229,6 +229,8 @@ void TMainWindow::CreateActions()
     connect(m_pActUncheckAll, &QAction::triggered, this, &TMainWindow::actUncheckAllExecute);
     connect(m_pActRename, &QAction::triggered, this, &TMainWindow::actRenameExecute);
     connect(m_pActImportTrack, &QAction::triggered, this, &TMainWindow::actImportTrackExecute);
+    connect(m_pActPrepForMenuCapture, &QAction::triggered, this,
+        &TMainWindow::actPrepForMenuCaptureExecute);
 }
 
 void TMainWindow::CreateMenus()
@@ -255,6 +257,8 @@ void TMainWindow::CreateMenus()
         m_pMenuTools, QStringLiteral("menuCreateBurnLog"), QStringLiteral("Create CD Burn Log"));
     m_pMenuCreateBurnLog->setCheckable(true);
     m_pMenuCreateBurnLog->setVisible(false);
+    connect(m_pMenuCreateBurnLog, &QAction::triggered, this, &TMainWindow::menuCreateBurnLogClick);
+    connect(m_pMenuTools, &QMenu::aboutToShow, this, &TMainWindow::menuToolsPopup);
 
     m_pMenuHelp = m_pTBXToolbar->addMenu(QStringLiteral("Help"));
     m_pMenuHelpContents = NewMenuItem(

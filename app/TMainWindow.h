@@ -143,6 +143,9 @@ public:
     void actRenameExecute();
     void actImportTrackExecute();
     void menuFixWavFileClick();
+    void menuToolsPopup();
+    void menuCreateBurnLogClick();
+    void actPrepForMenuCaptureExecute();
     // The sound output of the track player (the system's by default); it must outlive the
     // window.
     void SetTrackPlayerOutput(Player &player) { m_pTrackPlayerOutput = &player; }
@@ -173,6 +176,10 @@ public:
     [[nodiscard]] QLabel *StatusBarText() const { return m_pStatusText; }
     [[nodiscard]] QTimer *UpdateTimer() const { return m_pUpdateTimer; }
     [[nodiscard]] QAction *menuWhatsThis() const { return m_pMenuWhatsThis; }
+    [[nodiscard]] QAction *menuCreateBurnLog() const { return m_pMenuCreateBurnLog; }
+    [[nodiscard]] QMenu *menuTools() const { return m_pMenuTools; }
+    [[nodiscard]] QWidget *Panel5() const { return m_pPanel5; }
+    [[nodiscard]] QGroupBox *glGroupBox1() const { return m_pGlGroupBox1; }
 
     [[nodiscard]] const QString &TrackDir() const { return m_strTrackDir; }
     [[nodiscard]] const QString &ImportTrackInitDir() const { return m_strImportTrackInitDir; }
