@@ -65,6 +65,8 @@ QAction *NewAction(QWidget *pOwner, const QString &strName, const QString &strCa
     pAction->setToolTip(strHint);
     pAction->setStatusTip(strHint);
     pAction->setShortcut(shortCut);
+    // The pop-up menu lists the short-cuts too, as the desktop's users expect.
+    pAction->setShortcutVisibleInContextMenu(true);
     if (nImage >= 0)
         pAction->setIcon(MainWindowImages::ButtonImage(*pOwner->style(), nImage));
     pOwner->addAction(pAction);
@@ -219,6 +221,16 @@ void TMainWindow::CreateActions()
         QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::ALT | Qt::Key_P), -1);
     connect(m_pActToggleRecord, &QAction::triggered, this, &TMainWindow::actToggleRecordExecute);
     connect(m_pActPauseRecord, &QAction::triggered, this, &TMainWindow::actPauseRecordExecute);
+    connect(m_pActPlay, &QAction::triggered, this, &TMainWindow::actPlayExecute);
+    connect(m_pActDelete, &QAction::triggered, this, &TMainWindow::actDeleteExecute);
+    connect(m_pActDeleteChecked, &QAction::triggered, this, &TMainWindow::actDeleteCheckedExecute);
+    connect(m_pActDeleteAll, &QAction::triggered, this, &TMainWindow::actDeleteAllExecute);
+    connect(m_pActCheckAll, &QAction::triggered, this, &TMainWindow::actCheckAllExecute);
+    connect(m_pActUncheckAll, &QAction::triggered, this, &TMainWindow::actUncheckAllExecute);
+    connect(m_pActRename, &QAction::triggered, this, &TMainWindow::actRenameExecute);
+    connect(m_pActImportTrack, &QAction::triggered, this, &TMainWindow::actImportTrackExecute);
+    connect(m_pActPrepForMenuCapture, &QAction::triggered, this,
+        &TMainWindow::actPrepForMenuCaptureExecute);
 }
 
 void TMainWindow::CreateMenus()
@@ -240,10 +252,13 @@ void TMainWindow::CreateMenus()
     connect(m_pMenuOptions, &QAction::triggered, this, &TMainWindow::menuOptionsClick);
     m_pMenuFixWavFile = NewMenuItem(m_pMenuTools, QStringLiteral("menuFixWavFile"),
         QStringLiteral("Repair Wav File Header..."));
+    connect(m_pMenuFixWavFile, &QAction::triggered, this, &TMainWindow::menuFixWavFileClick);
     m_pMenuCreateBurnLog = NewMenuItem(
         m_pMenuTools, QStringLiteral("menuCreateBurnLog"), QStringLiteral("Create CD Burn Log"));
     m_pMenuCreateBurnLog->setCheckable(true);
     m_pMenuCreateBurnLog->setVisible(false);
+    connect(m_pMenuCreateBurnLog, &QAction::triggered, this, &TMainWindow::menuCreateBurnLogClick);
+    connect(m_pMenuTools, &QMenu::aboutToShow, this, &TMainWindow::menuToolsPopup);
 
     m_pMenuHelp = m_pTBXToolbar->addMenu(QStringLiteral("Help"));
     m_pMenuHelpContents = NewMenuItem(

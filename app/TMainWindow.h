@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+class Player;
 class QAction;
 class QCheckBox;
 class QComboBox;
@@ -131,6 +132,24 @@ public:
     void scrollFilesChange();
     void glSplitter1Moved();
 
+    void actPlayExecute();
+    // A double click on a row plays its track.
+    void gridFilesDblClickCell(int nRow, int nColumn);
+    void actDeleteExecute();
+    void actDeleteCheckedExecute();
+    void actDeleteAllExecute();
+    void actCheckAllExecute();
+    void actUncheckAllExecute();
+    void actRenameExecute();
+    void actImportTrackExecute();
+    void menuFixWavFileClick();
+    void menuToolsPopup();
+    void menuCreateBurnLogClick();
+    void actPrepForMenuCaptureExecute();
+    // The sound output of the track player (the system's by default); it must outlive the
+    // window.
+    void SetTrackPlayerOutput(Player &player) { m_pTrackPlayerOutput = &player; }
+
     void menuOptionsClick();
     void menuAboutClick();
     void menuExitClick();
@@ -157,6 +176,10 @@ public:
     [[nodiscard]] QLabel *StatusBarText() const { return m_pStatusText; }
     [[nodiscard]] QTimer *UpdateTimer() const { return m_pUpdateTimer; }
     [[nodiscard]] QAction *menuWhatsThis() const { return m_pMenuWhatsThis; }
+    [[nodiscard]] QAction *menuCreateBurnLog() const { return m_pMenuCreateBurnLog; }
+    [[nodiscard]] QMenu *menuTools() const { return m_pMenuTools; }
+    [[nodiscard]] QWidget *Panel5() const { return m_pPanel5; }
+    [[nodiscard]] QGroupBox *glGroupBox1() const { return m_pGlGroupBox1; }
 
     [[nodiscard]] const QString &TrackDir() const { return m_strTrackDir; }
     [[nodiscard]] const QString &ImportTrackInitDir() const { return m_strImportTrackInitDir; }
@@ -206,6 +229,12 @@ private:
     void DrawNameItem(
         QPainter &painter, const QStyleOptionViewItem &option, const std::wstring &strName) const;
     [[nodiscard]] bool CurrentTrackRowValid() const;
+    // The name in the current row; empty when there is no usable row.
+    [[nodiscard]] QString CurrentTrackName() const;
+    [[nodiscard]] QString TrackPath(const QString &strName) const;
+    // Asks strQuestion; on Yes deletes the listed tracks, all or only the checked ones.
+    void DeleteListedTracks(const QString &strQuestion, bool bCheckedOnly);
+    void SetAllChecks(bool bChecked);
     [[nodiscard]] QString ApplyTrackDirOption(const QString &strTrackDir) const;
 
     void Dispatch(std::uint32_t nMessage);
@@ -305,4 +334,5 @@ private:
     TRecordingFile m_recordingFile;
     bool m_bWriteErrorShown = false; // a write-failure box is open
     bool m_bUpdatingTrackList = false;
+    Player *m_pTrackPlayerOutput = nullptr; // null: the system's sound output
 };

@@ -9,10 +9,12 @@
 #include "platform/memory/MemoryCaptureDevice.h"
 #include "platform/memory/MemoryMixerSystem.h"
 #include "platform/settings/ComponentStateStore.h"
+#include "platform/settings/RegistryFormat.h"
 #include "tests/support/TempDir.h"
 
 #include <QByteArray>
 #include <QDir>
+#include <QSettings>
 #include <QString>
 
 #include <gtest/gtest.h>
@@ -31,6 +33,9 @@ protected:
     {
         m_oldHome = qgetenv("HOME");
         qputenv("HOME", QByteArray::fromStdString(m_home.path().string()));
+        // Settings that one test's window wrote on closing must not reach the next test.
+        QSettings::setPath(RegistryFormat(), QSettings::UserScope,
+            QString::fromStdString((m_home.path() / "config").string()));
         UtilFuncs::ResetMapperMixerId();
         m_previousHook =
             UtilFuncs::SetMessageBoxHook([this](const UtilFuncs::MessageBoxRequest &request) {
@@ -44,6 +49,8 @@ protected:
         m_pWindow.reset();
         UtilFuncs::SetMessageBoxHook(m_previousHook);
         UtilFuncs::ResetMapperMixerId();
+        QSettings::setPath(
+            RegistryFormat(), QSettings::UserScope, qEnvironmentVariable("XDG_CONFIG_HOME"));
         qputenv("HOME", m_oldHome);
     }
 
