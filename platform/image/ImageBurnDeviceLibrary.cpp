@@ -82,11 +82,13 @@ std::uint8_t ImageBurnDeviceLibrary::CreateDevice(std::unique_ptr<BurnDevice> &p
             report.strError = "The image recorder has no device at " + AddressText(address) + ".";
         return 1;
     }
+    report.nStatus = 0;
+    if (m_config.bEmptyDevice) {
+        m_log.Append("no device " + AddressText(address));
+        return 0;
+    }
     m_log.Append(
         "create device " + AddressText(address) + " tracks " + std::to_string(vJobTracks.size()));
-    report.nStatus = 0;
-    if (m_config.bEmptyDevice)
-        return 0;
     pDevice = std::make_unique<ImageBurnDevice>(
         m_config, m_pFaults, m_log, bRecorder, std::move(fnProgress));
     return 0;
