@@ -219,6 +219,7 @@ void TMainWindow::CreateActions()
         QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::ALT | Qt::Key_P), -1);
     connect(m_pActToggleRecord, &QAction::triggered, this, &TMainWindow::actToggleRecordExecute);
     connect(m_pActPauseRecord, &QAction::triggered, this, &TMainWindow::actPauseRecordExecute);
+    connect(m_pActBurn, &QAction::triggered, this, &TMainWindow::actBurnExecute);
 }
 
 void TMainWindow::CreateMenus()

@@ -131,6 +131,8 @@ public:
     void scrollFilesChange();
     void glSplitter1Moved();
 
+    // Burns the checked tracks, in the list's order, through the burn dialog.
+    void actBurnExecute();
     void menuOptionsClick();
     void menuAboutClick();
     void menuExitClick();
