@@ -61,6 +61,7 @@ public:
     [[nodiscard]] QPushButton *BurnCD() const { return m_pBurnCD; }
     [[nodiscard]] QPushButton *Close() const { return m_pClose; }
     [[nodiscard]] WindowHandle Handle() const { return m_registration.handle(); }
+    [[nodiscard]] const TOperationStatusPtr &Status() const { return m_pStatus; }
 
     void done(int nResult) override;
     void reject() override;

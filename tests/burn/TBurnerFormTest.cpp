@@ -225,6 +225,46 @@ TEST_F(TBurnerFormTest, TheStateCaptionShowsTheWriteSpeedWhileBurning)
     EXPECT_EQ(form.MemoLines(), QStringList { "Exiting with success." });
 }
 
+TEST_F(TBurnerFormTest, AFailedJobUnlocksTheDialog)
+{
+    Plan("fail=write-track");
+    TBurnerForm &form = Create({ Track("01.wav", Audio(FramesPerBlock, 36)) });
+    form.ckbUseMMC()->click();
+    form.BurnCD()->click();
+    ASSERT_TRUE(WaitUntilIdle());
+    EXPECT_EQ(form.MemoLines(), (QStringList { "Exiting with failure.", "Track-At-Once failed." }));
+    EXPECT_TRUE(form.Close()->isEnabled());
+    EXPECT_TRUE(form.BurnCD()->isEnabled());
+    EXPECT_EQ(form.lblBurnMode()->text(), "Idle");
+    EXPECT_FALSE(Recorded());
+}
+
+TEST_F(TBurnerFormTest, QueuedTextsGoOnTopNewestFirstAndAnEmptyTextEndsOnlyItsOwnDrain)
+{
+    TBurnerForm &form = Create();
+    const TOperationStatusPtr &pStatus = form.Status();
+    pStatus->AddMessage("one");
+    pStatus->AddMessage("two");
+    pStatus->AddMessage("three");
+    QCoreApplication::sendPostedEvents(&form);
+    EXPECT_EQ(form.MemoLines(), (QStringList { "three", "two", "one" }));
+    EXPECT_EQ(pStatus->PopMessage(), "") << "the first message drained the queue";
+
+    // The library's error text may be empty: the texts behind it wait for the next message.
+    pStatus->AddMessage("");
+    pStatus->AddMessage("four");
+    QCoreApplication::sendPostedEvents(&form);
+    EXPECT_EQ(form.MemoLines(), (QStringList { "four", "three", "two", "one" }));
+
+    pStatus->SetTrack(5, 5);
+    QCoreApplication::sendPostedEvents(&form);
+    EXPECT_EQ(form.lblTrackProgress()->text(), "5") << "never above the count";
+    EXPECT_EQ(form.lblTrackTotal()->text(), "5");
+    pStatus->SetTrack(1, 5);
+    QCoreApplication::sendPostedEvents(&form);
+    EXPECT_EQ(form.lblTrackProgress()->text(), "2");
+}
+
 TEST_F(TBurnerFormTest, ARecorderThatIsGoneByTheClickIsNotReadyAndNothingIsBurnt)
 {
     TBurnerForm &form = Create({ Track("01.wav", Audio(FramesPerBlock, 34)) });
