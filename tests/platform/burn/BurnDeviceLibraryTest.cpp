@@ -1,7 +1,7 @@
 #include "platform/burn/BurnDeviceLibraryFactory.h"
 #include "platform/image/ImageBurnDeviceLibrary.h"
 #include "platform/linux/LibburnBurnDeviceLibrary.h"
-#include "tests/support/TempDir.h"
+#include "tests/platform/burn/ImageRecorderVariables.h"
 
 #include <cstdlib>
 #include <gtest/gtest.h>
@@ -11,21 +11,7 @@
 // that need no drive can be reached.
 namespace {
 
-class BurnDeviceLibraryTest : public ::testing::Test
-{
-protected:
-    void SetUp() override { Clear(); }
-    void TearDown() override { Clear(); }
-
-    static void Clear()
-    {
-        for (const char *pName : { "KORVANTEL_IMAGE_RECORDER", "KORVANTEL_IMAGE_RECORDER_NAME",
-                 "KORVANTEL_IMAGE_RECORDER_MAX_SPEED", "KORVANTEL_IMAGE_RECORDER_PLAN" })
-            ::unsetenv(pName);
-    }
-
-    TempDir m_folder;
-};
+using BurnDeviceLibraryTest = ImageRecorderVariablesTest;
 
 TEST_F(BurnDeviceLibraryTest, TheImageRecorderOnlyWhenItIsAskedForAndWellFormed)
 {
