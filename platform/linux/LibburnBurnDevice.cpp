@@ -232,9 +232,12 @@ void LibburnBurnDevice::WriteRun()
     burn_write_opts_set_perform_opc(pOpts.get(), m_bCalibrate ? 1 : 0);
     (void)burn_write_opts_set_underrun_proof(pOpts.get(), m_bUnderrunProof ? 1 : 0);
     burn_write_opts_set_multi(pOpts.get(), 0);
-    if (burn_write_opts_set_write_type(pOpts.get(), BURN_WRITE_TAO, BURN_BLOCK_RAW0) <= 0) {
+    // In Track-At-Once libburn chooses each track's block type from its mode (audio here).
+    char szReasons[BURN_REASONS_LEN] = {};
+    if (burn_write_opts_set_write_type(pOpts.get(), BURN_WRITE_TAO, BURN_BLOCK_MODE1) <= 0
+        || burn_precheck_write(pOpts.get(), disc.pDisc.get(), szReasons, 0) <= 0) {
         m_nFailedTrack = 0;
-        m_strRunError = "The drive refuses Track-At-Once audio.";
+        m_strRunError = std::string("The drive refuses Track-At-Once audio: ") + szReasons;
         return;
     }
     burn_disc_write(pOpts.get(), disc.pDisc.get());
