@@ -110,6 +110,7 @@ void TMmcAudioCdBurn::Run(const std::vector<std::string> &vTracks)
                 *address, vTracks);
             // A device that was not made is a failure, whatever the library answered.
             if (byCreated != 0 || !pDevice) {
+                pDevice.reset();
                 nResult = GeneralFailure;
                 m_pStatus->AddMessage(report.strError);
                 m_pStatus->AddMessage("Failed to interface with CDR device.");
