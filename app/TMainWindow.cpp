@@ -231,6 +231,7 @@ void TMainWindow::CreateActions()
     connect(m_pActImportTrack, &QAction::triggered, this, &TMainWindow::actImportTrackExecute);
     connect(m_pActPrepForMenuCapture, &QAction::triggered, this,
         &TMainWindow::actPrepForMenuCaptureExecute);
+    connect(m_pActBurn, &QAction::triggered, this, &TMainWindow::actBurnExecute);
 }
 
 void TMainWindow::CreateMenus()

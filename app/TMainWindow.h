@@ -150,6 +150,8 @@ public:
     // window.
     void SetTrackPlayerOutput(Player &player) { m_pTrackPlayerOutput = &player; }
 
+    // Burns the checked tracks, in the list's order, through the burn dialog.
+    void actBurnExecute();
     void menuOptionsClick();
     void menuAboutClick();
     void menuExitClick();
