@@ -9,6 +9,7 @@
 #include "platform/memory/MemoryCaptureDevice.h"
 #include "platform/memory/MemoryMixerSystem.h"
 #include "platform/settings/ComponentStateStore.h"
+#include "tests/platform/settings/ConfigHome.h"
 #include "tests/support/TempDir.h"
 
 #include <QByteArray>
@@ -24,11 +25,21 @@
 // track folder is made there) and every message box answered and logged.
 class MainWindowFixture : public ::testing::Test
 {
+public:
+    // Each test starts without the settings an earlier window of this process wrote (under the
+    // maker's short name until the program's identity is set).
+    static void ForgetProgramSettings()
+    {
+        for (const char *pszStore : { "Ferrovaleworks Software", "Ferrovaleworks" })
+            ConfigHome::Remove(QString::fromLatin1(pszStore));
+    }
+
 protected:
     static constexpr std::uint32_t kMicrophone = 0x1003; // a source line's component type
 
     void SetUp() override
     {
+        ForgetProgramSettings();
         m_oldHome = qgetenv("HOME");
         qputenv("HOME", QByteArray::fromStdString(m_home.path().string()));
         UtilFuncs::ResetMapperMixerId();
@@ -45,6 +56,7 @@ protected:
         UtilFuncs::SetMessageBoxHook(m_previousHook);
         UtilFuncs::ResetMapperMixerId();
         qputenv("HOME", m_oldHome);
+        ForgetProgramSettings();
     }
 
     [[nodiscard]] QString Home() const { return QString::fromStdString(m_home.path().string()); }

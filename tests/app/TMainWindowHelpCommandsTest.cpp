@@ -3,7 +3,6 @@
 #include "engine/base/TAppRegistry.h"
 #include "tests/app/MainWindowFixture.h"
 #include "tests/app/ModalDriver.h"
-#include "tests/platform/settings/ConfigHome.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -12,20 +11,12 @@
 
 namespace {
 
-// The program's own settings, under the maker's full name once the identity is set.
-void ForgetSettings()
-{
-    for (const char *pszStore : { "Ferrovaleworks Software", "Ferrovaleworks" })
-        ConfigHome::Remove(QString::fromLatin1(pszStore));
-}
-
 class TMainWindowHelpCommandsTest : public MainWindowFixture
 {
 protected:
     void SetUp() override
     {
         MainWindowFixture::SetUp();
-        ForgetSettings();
         AddCard(L"Card A", { L"Microphone" });
         m_previousOpener = DesktopOpener::SetHook([this](const QUrl &url) {
             m_vOpened.push_back(url);
@@ -36,7 +27,6 @@ protected:
     {
         DesktopOpener::SetHook(m_previousOpener);
         MainWindowFixture::TearDown();
-        ForgetSettings();
     }
 
     // Runs the update timer's handler once and counts the tips windows it opened (each closed

@@ -6,7 +6,6 @@
 #include "engine/base/TAppRegistry.h"
 #include "tests/app/MainWindowFixture.h"
 #include "tests/app/ModalDriver.h"
-#include "tests/platform/settings/ConfigHome.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -26,13 +25,9 @@
 
 namespace {
 
-const QStringList s_vStores = { QStringLiteral("Ferrovaleworks Software"),
-    QStringLiteral("Ferrovaleworks") };
-
 void ForgetSettings()
 {
-    for (const QString &strStore : s_vStores)
-        ConfigHome::Remove(strStore);
+    MainWindowFixture::ForgetProgramSettings();
 }
 
 int TipCount()
@@ -235,7 +230,6 @@ protected:
     void SetUp() override
     {
         MainWindowFixture::SetUp();
-        ForgetSettings();
         AddCard(L"Card A", { L"Microphone" });
         m_previousOpener = DesktopOpener::SetHook([this](const QUrl &url) {
             m_vOpened.push_back(url);
@@ -246,7 +240,6 @@ protected:
     {
         DesktopOpener::SetHook(m_previousOpener);
         MainWindowFixture::TearDown();
-        ForgetSettings();
     }
 
     // Clicks each link of a text of three links in a tips window of that owner.
