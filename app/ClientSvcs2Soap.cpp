@@ -104,10 +104,11 @@ QByteArray ClientSvcs2Soap::GetLatestVersionInfoRequest(int nProductID)
     writer.writeNamespace(s_strSoapEnvelope, QStringLiteral("soap"));
     writer.writeStartElement(s_strSoapEnvelope, QStringLiteral("Envelope"));
     writer.writeStartElement(s_strSoapEnvelope, QStringLiteral("Body"));
+    // The operation declares the service's namespace as the default for itself and its
+    // parameters.
+    writer.writeStartElement(s_strOperation);
     writer.writeDefaultNamespace(s_strNamespace);
-    writer.writeStartElement(s_strNamespace, s_strOperation);
-    writer.writeTextElement(
-        s_strNamespace, QStringLiteral("nProductID"), QString::number(nProductID));
+    writer.writeTextElement(QStringLiteral("nProductID"), QString::number(nProductID));
     writer.writeEndDocument();
     return request;
 }
