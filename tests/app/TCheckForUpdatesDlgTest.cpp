@@ -100,7 +100,7 @@ protected:
         m_pServer = std::make_unique<LoopbackHttpsServer>(*s_identity);
         m_previousOpener = DesktopOpener::SetHook([this](const QUrl &url) {
             m_vOpened.push_back(url);
-            return true;
+            return m_bDesktopOpens;
         });
     }
     void TearDown() override
@@ -144,6 +144,7 @@ protected:
     std::unique_ptr<LoopbackHttpsServer> m_pServer;
     QString m_strDocuments;
     std::vector<QUrl> m_vOpened;
+    bool m_bDesktopOpens = true;
     DesktopOpener::Hook m_previousOpener;
 };
 
@@ -469,7 +470,8 @@ TEST_F(TCheckForUpdatesDlgTest, ARefusedConnectionSaysConnectionFailed)
     EXPECT_TRUE(DocumentsEntries().isEmpty());
 }
 
-// The main window closes once the installer has been handed over.
+// The main window closes once the installer has been handed over, even when the desktop could
+// not open it.
 TEST_F(TCheckForUpdatesDlgTest, AnInstalledUpdateClosesTheMainWindow)
 {
     AddCard(L"Card A", { L"Microphone" });
@@ -478,6 +480,7 @@ TEST_F(TCheckForUpdatesDlgTest, AnInstalledUpdateClosesTheMainWindow)
         { LoopbackHttpsServer::HttpResponse(200, "application/octet-stream", Installer(100)) });
     const QByteArray oldValue = qgetenv(TCheckForUpdatesDlg::s_szServiceVariable);
     qputenv(TCheckForUpdatesDlg::s_szServiceVariable, ServiceUrl().toUtf8());
+    m_bDesktopOpens = false;
     TMainWindow &window = Create();
     window.show();
     bool bClosed = false;
@@ -489,6 +492,7 @@ TEST_F(TCheckForUpdatesDlgTest, AnInstalledUpdateClosesTheMainWindow)
     window.findChild<QAction *>(QStringLiteral("menuCheckForUpdates"))->trigger();
     EXPECT_TRUE(bClosed);
     EXPECT_EQ(Document(QStringLiteral("KorvantelInstaller.exe")), Installer(100));
+    EXPECT_EQ(m_vOpened.size(), 1U);
     if (oldValue.isNull())
         qunsetenv(TCheckForUpdatesDlg::s_szServiceVariable);
     else
