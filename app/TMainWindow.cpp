@@ -267,17 +267,23 @@ void TMainWindow::CreateMenus()
     connect(m_pMenuHelpContents, &QAction::triggered, this, &TMainWindow::menuHelpContentsClick);
     m_pMenuShowTip = NewMenuItem(
         m_pMenuHelp, QStringLiteral("menuShowTip"), QStringLiteral("Show Korvantel Tips..."));
+    connect(m_pMenuShowTip, &QAction::triggered, this, &TMainWindow::menuShowTipClick);
     m_pMenuWhatsThis =
         NewMenuItem(m_pMenuHelp, QStringLiteral("menuWhatsThis"), QStringLiteral("What's This?"));
     m_pMenuWhatsThis->setCheckable(true);
     connect(m_pMenuWhatsThis, &QAction::triggered, this, &TMainWindow::menuWhatsThisButtonClick);
     m_pMenuCheckForUpdates = NewMenuItem(
         m_pMenuHelp, QStringLiteral("menuCheckForUpdates"), QStringLiteral("Check for Updates..."));
+    connect(
+        m_pMenuCheckForUpdates, &QAction::triggered, this, &TMainWindow::menuCheckForUpdatesClick);
     m_pMenuProblemReport = NewMenuItem(m_pMenuHelp, QStringLiteral("menuProblemReport"),
         QStringLiteral("Problem Report or Feature Request..."));
+    connect(m_pMenuProblemReport, &QAction::triggered, this, &TMainWindow::menuProblemReportClick);
     m_pMenuFerrovaleworksWebSite =
         NewMenuItem(m_pMenuHelp, QStringLiteral("menuFerrovaleworksWebSite"),
             QStringLiteral("Ferrovaleworks Software Website..."));
+    connect(m_pMenuFerrovaleworksWebSite, &QAction::triggered, this,
+        &TMainWindow::menuFerrovaleworksWebSiteClick);
     m_pMenuAbout =
         NewMenuItem(m_pMenuHelp, QStringLiteral("menuAbout"), QStringLiteral("About..."));
     connect(m_pMenuAbout, &QAction::triggered, this, &TMainWindow::menuAboutClick);

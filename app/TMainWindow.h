@@ -158,6 +158,10 @@ public:
     void menuHelpContentsClick();
     void menuWhatsThisButtonClick();
     void ShowHelpKeyword(const QString &strKeyword);
+    void menuShowTipClick();
+    void menuCheckForUpdatesClick();
+    void menuProblemReportClick();
+    void menuFerrovaleworksWebSiteClick();
 
     [[nodiscard]] const THelpRouter &HelpRouter() const { return m_helpRouter; }
 

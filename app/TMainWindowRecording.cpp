@@ -212,11 +212,6 @@ void TMainWindow::UpdateTimerTimer()
         UpdateControls();
 }
 
-void TMainWindow::ShowStartUpTip()
-{
-    // The tips window is not part of the program yet.
-}
-
 bool TMainWindow::CurrentTrackRowValid() const
 {
     const int nRow = m_pGridFiles->currentIndex().row();

@@ -1,6 +1,7 @@
 #include "app/TApplication.h"
 #include "app/TMainWindow.h"
 #include "app/TSplashScreens.h"
+#include "app/TTBXKorvantelTheme.h"
 #include "engine/base/AppIdentity.h"
 
 #include <QCoreApplication>
@@ -14,6 +15,8 @@ namespace {
 void RunProgram()
 {
     InitAppIdentity();
+    // Every window's menus, toolbars and status bar take the program's own colours.
+    QApplication::setStyle(new TTBXKorvantelTheme);
     // The splash frees itself; the pointer only cleans up after a program that ended sooner.
     const QPointer<TSplashScreens> pSplash = new TSplashScreens;
     pSplash->show();

@@ -10,6 +10,7 @@
 #include "platform/memory/MemoryMixerSystem.h"
 #include "platform/settings/ComponentStateStore.h"
 #include "platform/settings/RegistryFormat.h"
+#include "tests/platform/settings/ConfigHome.h"
 #include "tests/support/TempDir.h"
 
 #include <QByteArray>
@@ -26,11 +27,21 @@
 // track folder is made there) and every message box answered and logged.
 class MainWindowFixture : public ::testing::Test
 {
+public:
+    // Each test starts without the settings an earlier window of this process wrote (under the
+    // maker's short name until the program's identity is set).
+    static void ForgetProgramSettings()
+    {
+        for (const char *pszStore : { "Ferrovaleworks Software", "Ferrovaleworks" })
+            ConfigHome::Remove(QString::fromLatin1(pszStore));
+    }
+
 protected:
     static constexpr std::uint32_t kMicrophone = 0x1003; // a source line's component type
 
     void SetUp() override
     {
+        ForgetProgramSettings();
         m_oldHome = qgetenv("HOME");
         qputenv("HOME", QByteArray::fromStdString(m_home.path().string()));
         // Settings that one test's window wrote on closing must not reach the next test.
@@ -52,6 +63,7 @@ protected:
         QSettings::setPath(
             RegistryFormat(), QSettings::UserScope, qEnvironmentVariable("XDG_CONFIG_HOME"));
         qputenv("HOME", m_oldHome);
+        ForgetProgramSettings();
     }
 
     [[nodiscard]] QString Home() const { return QString::fromStdString(m_home.path().string()); }
