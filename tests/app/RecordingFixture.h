@@ -25,9 +25,6 @@ protected:
     {
         MainWindowFixture::SetUp();
         AddCard(L"Card A", { L"Microphone" });
-        // A window closed by an earlier test of this process stored its own track folder.
-        Store(QStringLiteral("Options"), QStringLiteral("TrackDir"),
-            QDir(Home()).filePath(QStringLiteral("KorvantelTracks")));
         // No start-up tip may open over a test that lets the update timer run.
         TAppRegistry::SetShowStartUpTips(false);
     }
