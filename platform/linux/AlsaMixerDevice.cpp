@@ -27,8 +27,10 @@ std::wstring Wide(const std::string &str)
 std::wstring ElementName(snd_mixer_elem_t *pElem)
 {
     std::string strName = snd_mixer_selem_get_name(pElem);
-    if (const unsigned nIndex = snd_mixer_selem_get_index(pElem); nIndex != 0)
-        strName += " " + std::to_string(nIndex);
+    if (const unsigned nIndex = snd_mixer_selem_get_index(pElem); nIndex != 0) {
+        strName += ' ';
+        strName += std::to_string(nIndex);
+    }
     return Wide(strName);
 }
 
