@@ -14,8 +14,8 @@ namespace {
 // The built program, started as a user would start it: no arguments, an empty home folder and
 // empty configuration folders, on a display of its own, on a machine whose recording device
 // cannot be opened. The user closes the recorder's notification and then the main window, each
-// through its window; the program must have made its track folder, stay up past its splash
-// without a crash, write its settings when closed and end with status 0.
+// through its window; the program must have made its track folder, show the box above
+// everything, stay up without a crash, write its settings when closed and end with status 0.
 TEST(KorvantelProgramTest, StartsRunsAndEndsWhenItsWindowIsClosed)
 {
     XTestDisplay display;
@@ -63,9 +63,11 @@ TEST(KorvantelProgramTest, StartsRunsAndEndsWhenItsWindowIsClosed)
     ASSERT_TRUE(program.waitForStarted(10000)) << program.errorString().toStdString();
 
     // The main window's construction has made the track folder (no documents folder, so in the
-    // home folder) and shows the recorder's error; the user closes the box.
+    // home folder) and shows the recorder's error, not under the splash, which has given way to
+    // it; the user closes the box.
     ASSERT_TRUE(display.CloseWindow("Notification", 60000))
         << program.readAllStandardError().toStdString();
+    EXPECT_FALSE(display.IsShown("Korvantel CD Recorder"));
     const QString strTrackDir = QDir(strHome).filePath(QStringLiteral("KorvantelTracks"));
     EXPECT_TRUE(QFileInfo(strTrackDir).isDir());
 

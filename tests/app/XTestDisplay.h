@@ -55,13 +55,19 @@ public:
     {
         const QDeadlineTimer guard(nTimeoutMs);
         while (!guard.hasExpired()) {
-            if (const xcb_window_t window = FindWindow(strTitle); window != XCB_NONE) {
+            if (const xcb_window_t window = FindWindow(strTitle, true); window != XCB_NONE) {
                 SendDeleteRequest(window);
                 return true;
             }
             QThread::msleep(100);
         }
         return false;
+    }
+
+    // Whether a top-level window of exactly that title is shown now.
+    [[nodiscard]] bool IsShown(const std::string &strTitle)
+    {
+        return FindWindow(strTitle, false) != XCB_NONE;
     }
 
 private:
@@ -82,7 +88,8 @@ private:
         return pReply ? pReply->atom : xcb_atom_t { XCB_ATOM_NONE };
     }
 
-    xcb_window_t FindWindow(const std::string &strTitle)
+    // bPrefix: the toolkit may add the application's name after the window's own title.
+    xcb_window_t FindWindow(const std::string &strTitle, bool bPrefix)
     {
         if (!m_pConnection)
             return XCB_NONE;
@@ -112,8 +119,7 @@ private:
             const std::string strName(
                 static_cast<const char *>(xcb_get_property_value(pName.get())),
                 static_cast<std::size_t>(xcb_get_property_value_length(pName.get())));
-            // The toolkit may add the application's name after the window's own title.
-            if (strName.starts_with(strTitle))
+            if (bPrefix ? strName.starts_with(strTitle) : strName == strTitle)
                 return pChildren[i];
         }
         return XCB_NONE;
