@@ -247,7 +247,10 @@ private:
 
     // The file part of the buffer handler; false when the track file could not be created.
     [[nodiscard]] bool WriteToTrack(const TWaverInAutoBuffer &buffer);
-    void EndRecordingAtSizeLimit();
+    // Ends the recording at once and tells why; the box may hold HTML.
+    void EndRecording(const QString &strNotice);
+    // Starts the recorder on the chosen device; false, after showing its error, when it failed.
+    [[nodiscard]] bool OpenRecorder();
     void ComputeScope(const TWaverInAutoBuffer &buffer);
     [[nodiscard]] int VisibleTrackRows() const;
     void ScrollTrackRowIntoView(int nRow);
@@ -329,7 +332,7 @@ private:
     std::int64_t m_nTimerRuns = 0;
     std::map<QString, TrackInfo> m_mapTracks;
     int m_nCheckedCount = 0;
-    int m_nCheckedSeconds = 0;
+    std::int64_t m_nCheckedSeconds = 0;
     std::int64_t m_nCheckedBytes = 0;
     bool m_bLevelHeld = false; // the left button is down on InputLevel
     bool m_bTipPending = true; // the start-up tip has not been offered yet
@@ -338,7 +341,6 @@ private:
 
     // The track file being written, kept by OnWaverInBufferReady across its calls.
     TRecordingFile m_recordingFile;
-    bool m_bWriteErrorShown = false; // a write-failure box is open
     bool m_bUpdatingTrackList = false;
     Player *m_pTrackPlayerOutput = nullptr; // null: the system's sound output
 };

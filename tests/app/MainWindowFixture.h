@@ -153,7 +153,9 @@ protected:
     TempDir m_home;
     QByteArray m_oldHome;
     MemoryMixerSystem m_system;
-    MixerSystemOverride m_override { m_system };
+    // A test that runs on the machine's own mixer system drops it.
+    std::unique_ptr<MixerSystemOverride> m_pOverride =
+        std::make_unique<MixerSystemOverride>(m_system);
     std::shared_ptr<MemoryCaptureDevice> m_pDevice = std::make_shared<MemoryCaptureDevice>();
     std::vector<UtilFuncs::MessageBoxRequest> m_vBoxes;
     int m_nBoxAnswer = 1;
