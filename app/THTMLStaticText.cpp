@@ -1,7 +1,10 @@
 #include "app/THTMLStaticText.h"
 
-#include <QDesktopServices>
+#include "app/DesktopOpener.h"
+
 #include <QImage>
+#include <QMouseEvent>
+#include <QTextBlock>
 #include <QTextDocument>
 #include <QUrl>
 
@@ -53,15 +56,31 @@ QVariant THTMLStaticText::loadResource(int nType, const QUrl &name)
     return QTextBrowser::loadResource(nType, name);
 }
 
+void THTMLStaticText::mousePressEvent(QMouseEvent *pEvent)
+{
+    m_strPressedHref = anchorAt(pEvent->position().toPoint());
+    QTextBrowser::mousePressEvent(pEvent);
+}
+
+QString THTMLStaticText::WrittenTarget(const QUrl &url) const
+{
+    if (!m_strPressedHref.isEmpty() && QUrl(m_strPressedHref) == url)
+        return m_strPressedHref;
+    for (QTextBlock block = document()->begin(); block.isValid(); block = block.next())
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QString strHref = it.fragment().charFormat().anchorHref();
+            if (!strHref.isEmpty() && QUrl(strHref) == url)
+                return strHref;
+        }
+    return url.toString();
+}
+
 void THTMLStaticText::LinkClicked(const QUrl &url)
 {
-    const QString strTarget = url.toString();
+    const QString strTarget = WrittenTarget(url);
     if (strTarget.contains(QStringLiteral("://"))
         || strTarget.contains(QStringLiteral("mailto:"))) {
-        const QString strScheme = url.scheme().toLower();
-        if (strScheme == QStringLiteral("http") || strScheme == QStringLiteral("https")
-            || strScheme == QStringLiteral("mailto"))
-            QDesktopServices::openUrl(url);
+        (void)DesktopOpener::OpenWebLink(url);
         return;
     }
     emit AnchorClick(strTarget);

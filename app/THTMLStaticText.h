@@ -5,6 +5,7 @@
 #include <QString>
 #include <QTextBrowser>
 
+class QMouseEvent;
 class QUrl;
 
 // A read-only HTML text as wide as it is set and as high as its text, with pictures taken by
@@ -33,11 +34,15 @@ signals:
 
 protected:
     QVariant loadResource(int nType, const QUrl &name) override;
+    void mousePressEvent(QMouseEvent *pEvent) override;
 
 private:
     void LinkClicked(const QUrl &url);
+    // The link's target as the text writes it: QUrl lowers the letter case of a scheme.
+    [[nodiscard]] QString WrittenTarget(const QUrl &url) const;
     void FitHeight();
 
     QString m_strHtml;
+    QString m_strPressedHref; // the link under the last mouse press
     QMap<QString, QImage> m_mapPictures;
 };

@@ -1,7 +1,8 @@
 #include "app/THelpRouter.h"
 
+#include "app/DesktopOpener.h"
+
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -39,7 +40,7 @@ QMap<QString, QString> ReadPairs(const QString &strPath)
 
 bool OpenWithDesktop(const QUrl &url)
 {
-    return QDesktopServices::openUrl(url);
+    return DesktopOpener::Open(url);
 }
 
 } // namespace

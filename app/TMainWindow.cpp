@@ -65,6 +65,8 @@ QAction *NewAction(QWidget *pOwner, const QString &strName, const QString &strCa
     pAction->setToolTip(strHint);
     pAction->setStatusTip(strHint);
     pAction->setShortcut(shortCut);
+    // The pop-up menu lists the short-cuts too, as the desktop's users expect.
+    pAction->setShortcutVisibleInContextMenu(true);
     if (nImage >= 0)
         pAction->setIcon(MainWindowImages::ButtonImage(*pOwner->style(), nImage));
     pOwner->addAction(pAction);
@@ -220,6 +222,17 @@ void TMainWindow::CreateActions()
     connect(m_pActToggleRecord, &QAction::triggered, this, &TMainWindow::actToggleRecordExecute);
     connect(m_pActPauseRecord, &QAction::triggered, this, &TMainWindow::actPauseRecordExecute);
     connect(m_pActEdit, &QAction::triggered, this, &TMainWindow::actEditExecute);
+    connect(m_pActPlay, &QAction::triggered, this, &TMainWindow::actPlayExecute);
+    connect(m_pActDelete, &QAction::triggered, this, &TMainWindow::actDeleteExecute);
+    connect(m_pActDeleteChecked, &QAction::triggered, this, &TMainWindow::actDeleteCheckedExecute);
+    connect(m_pActDeleteAll, &QAction::triggered, this, &TMainWindow::actDeleteAllExecute);
+    connect(m_pActCheckAll, &QAction::triggered, this, &TMainWindow::actCheckAllExecute);
+    connect(m_pActUncheckAll, &QAction::triggered, this, &TMainWindow::actUncheckAllExecute);
+    connect(m_pActRename, &QAction::triggered, this, &TMainWindow::actRenameExecute);
+    connect(m_pActImportTrack, &QAction::triggered, this, &TMainWindow::actImportTrackExecute);
+    connect(m_pActPrepForMenuCapture, &QAction::triggered, this,
+        &TMainWindow::actPrepForMenuCaptureExecute);
+    connect(m_pActBurn, &QAction::triggered, this, &TMainWindow::actBurnExecute);
 }
 
 void TMainWindow::CreateMenus()
@@ -243,10 +256,13 @@ void TMainWindow::CreateMenus()
     connect(m_pMenuOptions, &QAction::triggered, this, &TMainWindow::menuOptionsClick);
     m_pMenuFixWavFile = NewMenuItem(m_pMenuTools, QStringLiteral("menuFixWavFile"),
         QStringLiteral("Repair Wav File Header..."));
+    connect(m_pMenuFixWavFile, &QAction::triggered, this, &TMainWindow::menuFixWavFileClick);
     m_pMenuCreateBurnLog = NewMenuItem(
         m_pMenuTools, QStringLiteral("menuCreateBurnLog"), QStringLiteral("Create CD Burn Log"));
     m_pMenuCreateBurnLog->setCheckable(true);
     m_pMenuCreateBurnLog->setVisible(false);
+    connect(m_pMenuCreateBurnLog, &QAction::triggered, this, &TMainWindow::menuCreateBurnLogClick);
+    connect(m_pMenuTools, &QMenu::aboutToShow, this, &TMainWindow::menuToolsPopup);
 
     m_pMenuHelp = m_pTBXToolbar->addMenu(QStringLiteral("Help"));
     m_pMenuHelpContents = NewMenuItem(
@@ -254,17 +270,23 @@ void TMainWindow::CreateMenus()
     connect(m_pMenuHelpContents, &QAction::triggered, this, &TMainWindow::menuHelpContentsClick);
     m_pMenuShowTip = NewMenuItem(
         m_pMenuHelp, QStringLiteral("menuShowTip"), QStringLiteral("Show Korvantel Tips..."));
+    connect(m_pMenuShowTip, &QAction::triggered, this, &TMainWindow::menuShowTipClick);
     m_pMenuWhatsThis =
         NewMenuItem(m_pMenuHelp, QStringLiteral("menuWhatsThis"), QStringLiteral("What's This?"));
     m_pMenuWhatsThis->setCheckable(true);
     connect(m_pMenuWhatsThis, &QAction::triggered, this, &TMainWindow::menuWhatsThisButtonClick);
     m_pMenuCheckForUpdates = NewMenuItem(
         m_pMenuHelp, QStringLiteral("menuCheckForUpdates"), QStringLiteral("Check for Updates..."));
+    connect(
+        m_pMenuCheckForUpdates, &QAction::triggered, this, &TMainWindow::menuCheckForUpdatesClick);
     m_pMenuProblemReport = NewMenuItem(m_pMenuHelp, QStringLiteral("menuProblemReport"),
         QStringLiteral("Problem Report or Feature Request..."));
+    connect(m_pMenuProblemReport, &QAction::triggered, this, &TMainWindow::menuProblemReportClick);
     m_pMenuFerrovaleworksWebSite =
         NewMenuItem(m_pMenuHelp, QStringLiteral("menuFerrovaleworksWebSite"),
             QStringLiteral("Ferrovaleworks Software Website..."));
+    connect(m_pMenuFerrovaleworksWebSite, &QAction::triggered, this,
+        &TMainWindow::menuFerrovaleworksWebSiteClick);
     m_pMenuAbout =
         NewMenuItem(m_pMenuHelp, QStringLiteral("menuAbout"), QStringLiteral("About..."));
     connect(m_pMenuAbout, &QAction::triggered, this, &TMainWindow::menuAboutClick);

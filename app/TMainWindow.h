@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+class Player;
 class QAction;
 class QCheckBox;
 class QComboBox;
@@ -133,12 +134,36 @@ public:
 
     void actEditExecute();
     void menuNewTrackEditorClick();
+    void actPlayExecute();
+    // A double click on a row plays its track.
+    void gridFilesDblClickCell(int nRow, int nColumn);
+    void actDeleteExecute();
+    void actDeleteCheckedExecute();
+    void actDeleteAllExecute();
+    void actCheckAllExecute();
+    void actUncheckAllExecute();
+    void actRenameExecute();
+    void actImportTrackExecute();
+    void menuFixWavFileClick();
+    void menuToolsPopup();
+    void menuCreateBurnLogClick();
+    void actPrepForMenuCaptureExecute();
+    // The sound output of the track player (the system's by default); it must outlive the
+    // window.
+    void SetTrackPlayerOutput(Player &player) { m_pTrackPlayerOutput = &player; }
+
+    // Burns the checked tracks, in the list's order, through the burn dialog.
+    void actBurnExecute();
     void menuOptionsClick();
     void menuAboutClick();
     void menuExitClick();
     void menuHelpContentsClick();
     void menuWhatsThisButtonClick();
     void ShowHelpKeyword(const QString &strKeyword);
+    void menuShowTipClick();
+    void menuCheckForUpdatesClick();
+    void menuProblemReportClick();
+    void menuFerrovaleworksWebSiteClick();
 
     [[nodiscard]] const THelpRouter &HelpRouter() const { return m_helpRouter; }
 
@@ -159,6 +184,10 @@ public:
     [[nodiscard]] QLabel *StatusBarText() const { return m_pStatusText; }
     [[nodiscard]] QTimer *UpdateTimer() const { return m_pUpdateTimer; }
     [[nodiscard]] QAction *menuWhatsThis() const { return m_pMenuWhatsThis; }
+    [[nodiscard]] QAction *menuCreateBurnLog() const { return m_pMenuCreateBurnLog; }
+    [[nodiscard]] QMenu *menuTools() const { return m_pMenuTools; }
+    [[nodiscard]] QWidget *Panel5() const { return m_pPanel5; }
+    [[nodiscard]] QGroupBox *glGroupBox1() const { return m_pGlGroupBox1; }
 
     [[nodiscard]] const QString &TrackDir() const { return m_strTrackDir; }
     [[nodiscard]] const QString &ImportTrackInitDir() const { return m_strImportTrackInitDir; }
@@ -210,13 +239,22 @@ private:
     [[nodiscard]] bool CurrentTrackRowValid() const;
     // A new editor window owned by this one, asked before this window closes.
     void OpenTrackEditor(const QString &strPath);
+    // The name in the current row; empty when there is no usable row.
+    [[nodiscard]] QString CurrentTrackName() const;
+    [[nodiscard]] QString TrackPath(const QString &strName) const;
+    // Asks strQuestion; on Yes deletes the listed tracks, all or only the checked ones.
+    void DeleteListedTracks(const QString &strQuestion, bool bCheckedOnly);
+    void SetAllChecks(bool bChecked);
     [[nodiscard]] QString ApplyTrackDirOption(const QString &strTrackDir) const;
 
     void Dispatch(std::uint32_t nMessage);
 
     // The file part of the buffer handler; false when the track file could not be created.
     [[nodiscard]] bool WriteToTrack(const TWaverInAutoBuffer &buffer);
-    void EndRecordingAtSizeLimit();
+    // Ends the recording at once and tells why; the box may hold HTML.
+    void EndRecording(const QString &strNotice);
+    // Starts the recorder on the chosen device; false, after showing its error, when it failed.
+    [[nodiscard]] bool OpenRecorder();
     void ComputeScope(const TWaverInAutoBuffer &buffer);
     [[nodiscard]] int VisibleTrackRows() const;
     void ScrollTrackRowIntoView(int nRow);
@@ -298,7 +336,7 @@ private:
     std::int64_t m_nTimerRuns = 0;
     std::map<QString, TrackInfo> m_mapTracks;
     int m_nCheckedCount = 0;
-    int m_nCheckedSeconds = 0;
+    std::int64_t m_nCheckedSeconds = 0;
     std::int64_t m_nCheckedBytes = 0;
     bool m_bLevelHeld = false; // the left button is down on InputLevel
     bool m_bTipPending = true; // the start-up tip has not been offered yet
@@ -307,6 +345,6 @@ private:
 
     // The track file being written, kept by OnWaverInBufferReady across its calls.
     TRecordingFile m_recordingFile;
-    bool m_bWriteErrorShown = false; // a write-failure box is open
     bool m_bUpdatingTrackList = false;
+    Player *m_pTrackPlayerOutput = nullptr; // null: the system's sound output
 };

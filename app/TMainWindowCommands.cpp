@@ -86,5 +86,10 @@ void TMainWindow::menuWhatsThisButtonClick()
 void TMainWindow::ShowHelpKeyword(const QString &strKeyword)
 {
     ZLog(0, "TMainWindow::ShowHelpKeyword", "%s", strKeyword.toStdString().c_str());
+    // A link that silently does nothing would leave the user guessing.
+    if (!m_helpRouter.IsInstalled()) {
+        ShowHelpMissing();
+        return;
+    }
     m_helpRouter.ShowKeyword(strKeyword);
 }

@@ -205,15 +205,21 @@ void TMainWindow::DrawNameItem(
 void TMainWindow::StartMonitoring()
 {
     m_pUpdateTimer->stop();
-    if (m_pWaverIn) {
-        const int nDevice =
-            UtilFuncs::GetWaveInDeviceId(GetDeviceName(m_pCbxAudioDevices->currentIndex()));
-        QString strError;
-        if (m_pWaverIn->StartRecording(strError, nDevice))
-            UtilFuncs::ShowNotification(
-                this, strError.toHtmlEscaped(), QStringLiteral("Notification"));
-    }
+    (void)OpenRecorder();
     m_pUpdateTimer->start();
+}
+
+bool TMainWindow::OpenRecorder()
+{
+    if (!m_pWaverIn)
+        return false;
+    const int nDevice =
+        UtilFuncs::GetWaveInDeviceId(GetDeviceName(m_pCbxAudioDevices->currentIndex()));
+    QString strError;
+    if (!m_pWaverIn->StartRecording(strError, nDevice))
+        return true;
+    UtilFuncs::ShowNotification(this, strError.toHtmlEscaped(), QStringLiteral("Notification"));
+    return false;
 }
 
 void TMainWindow::StopMonitoring()

@@ -1,11 +1,7 @@
 // The commands that open track editor windows.
 
 #include "app/TMainWindow.h"
-#include "app/TTrackListModel.h"
 #include "editor/TTrackEditor.h"
-
-#include <QDir>
-#include <QTableView>
 
 void TMainWindow::OpenTrackEditor(const QString &strPath)
 {
@@ -23,12 +19,9 @@ void TMainWindow::OpenTrackEditor(const QString &strPath)
 
 void TMainWindow::actEditExecute()
 {
-    if (!CurrentTrackRowValid())
-        return;
-    const QString strName = m_pTrackList->Name(m_pGridFiles->currentIndex().row());
-    if (strName.isEmpty())
-        return;
-    OpenTrackEditor(QDir(m_strTrackDir).filePath(strName));
+    const QString strName = CurrentTrackName();
+    if (!strName.isEmpty())
+        OpenTrackEditor(TrackPath(strName));
 }
 
 void TMainWindow::menuNewTrackEditorClick()

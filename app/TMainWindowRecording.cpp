@@ -58,6 +58,13 @@ bool TextToInteger(const QString &strText, int &nValue)
     return bNumber;
 }
 
+// The hint shows as the tool tip and in the status bar alike.
+void SetHint(QAction *pAction, const QString &strHint)
+{
+    pAction->setToolTip(strHint);
+    pAction->setStatusTip(strHint);
+}
+
 // The name without its extension: everything before the last dot.
 QString WithoutExtension(const QString &strName)
 {
@@ -96,6 +103,10 @@ QString TMainWindow::NextTrackName() const
 
 void TMainWindow::StartRecording()
 {
+    // A recorder whose device failed to open would write nothing: it is opened again first, and
+    // when that fails too the window stays idle with the recorder's error on screen.
+    if (m_pWaverIn && !m_pWaverIn->IsRunning() && !OpenRecorder())
+        return;
     m_strRecordingName = NextTrackName();
     m_bRecording = !m_strRecordingName.isEmpty();
 }
@@ -165,16 +176,15 @@ bool TMainWindow::WriteToTrack(const TWaverInAutoBuffer &buffer)
             const TRecordingFile::AppendResult result =
                 m_recordingFile.Append(buffer.Data(), buffer.Size());
             m_nBytesWritten += result.nBytesAppended;
-            if (result.bFull) {
-                EndRecordingAtSizeLimit();
-            } else if (result.bFailed && !m_bWriteErrorShown) {
-                // The box runs a message loop in which later buffers fail too: one box at a time.
-                m_bWriteErrorShown = true;
-                UtilFuncs::ShowNotification(this,
-                    QStringLiteral("Error: Data could not be written to file for recording."),
-                    s_strNotification);
-                m_bWriteErrorShown = false;
-            }
+            const QString strName = m_strRecordingName.toHtmlEscaped();
+            // A full disk stays full: writing on would fail with every buffer.
+            if (result.bFailed)
+                EndRecording(
+                    QStringLiteral("Error: Data could not be written to file for recording.<br>")
+                    + QStringLiteral("Recording to ") + strName + QStringLiteral(" has stopped."));
+            else if (result.bFull)
+                EndRecording(QStringLiteral("Recording to ") + strName
+                    + QStringLiteral(" has stopped:<br>a track cannot grow beyond 2 GB."));
         }
     } else if (!m_bRecording && m_recordingFile.IsOpen()) {
         m_recordingFile.Finish();
@@ -182,19 +192,18 @@ bool TMainWindow::WriteToTrack(const TWaverInAutoBuffer &buffer)
     return true;
 }
 
-void TMainWindow::EndRecordingAtSizeLimit()
+void TMainWindow::EndRecording(const QString &strNotice)
 {
     // The file is finished before the box opens: buffers handled while it is shown find the
-    // recording over.
+    // recording over. A track that never got a frame is no track.
     m_bRecording = false;
     m_nBytesWritten = 0;
-    const QString strName = m_strRecordingName;
     m_strRecordingName.clear();
-    m_recordingFile.Finish();
-    UtilFuncs::ShowNotification(this,
-        QStringLiteral("Recording to ") + strName.toHtmlEscaped()
-            + QStringLiteral(" has stopped:<br>a track cannot grow beyond 2 GB."),
-        s_strNotification);
+    if (m_recordingFile.FramesWritten() == 0)
+        m_recordingFile.Discard();
+    else
+        m_recordingFile.Finish();
+    UtilFuncs::ShowNotification(this, strNotice, s_strNotification);
     UpdateControls();
 }
 
@@ -210,11 +219,6 @@ void TMainWindow::UpdateTimerTimer()
     }
     if (m_bRecording)
         UpdateControls();
-}
-
-void TMainWindow::ShowStartUpTip()
-{
-    // The tips window is not part of the program yet.
 }
 
 bool TMainWindow::CurrentTrackRowValid() const
@@ -251,21 +255,21 @@ void TMainWindow::UpdateControls()
     const QStyle &style = *this->style();
     if (m_bRecording) {
         m_pActToggleRecord->setText(QStringLiteral("Stop"));
-        m_pActToggleRecord->setToolTip(QStringLiteral("Stop Recording"));
+        SetHint(m_pActToggleRecord, QStringLiteral("Stop Recording"));
         m_pActToggleRecord->setIcon(MainWindowImages::ButtonImage(style, 1));
         m_pActPauseRecord->setText(m_bPaused ? QStringLiteral("Resume") : QStringLiteral("Pause"));
-        m_pActPauseRecord->setToolTip(
+        SetHint(m_pActPauseRecord,
             m_bPaused ? QStringLiteral("Resume Recording") : QStringLiteral("Pause Recording"));
         m_pStatusText->setText((m_bPaused ? QStringLiteral("Paused: Recording to: ")
                                           : QStringLiteral("Recording to: "))
             + m_strRecordingName.toHtmlEscaped());
     } else {
         m_pActToggleRecord->setText(QStringLiteral("Record"));
-        m_pActToggleRecord->setToolTip(QStringLiteral("Record Track"));
+        SetHint(m_pActToggleRecord, QStringLiteral("Record Track"));
         m_pActToggleRecord->setIcon(MainWindowImages::ButtonImage(style, 0));
         m_bPaused = false;
         m_pActPauseRecord->setText(QStringLiteral("Pause"));
-        m_pActPauseRecord->setToolTip(QStringLiteral("Pause Recording"));
+        SetHint(m_pActPauseRecord, QStringLiteral("Pause Recording"));
         m_pStatusText->setText(QStringLiteral("Track Directory: ") + m_strTrackDir.toHtmlEscaped());
     }
 }

@@ -116,6 +116,8 @@ void TMainWindow::CreateTrackGrid()
     connect(m_pGridFiles->verticalScrollBar(), &QScrollBar::valueChanged, this,
         &TMainWindow::gridFilesTopLeftChanged);
     connect(m_pScrollFiles, &QScrollBar::valueChanged, this, &TMainWindow::scrollFilesChange);
+    connect(m_pGridFiles, &QAbstractItemView::doubleClicked, this,
+        [this](const QModelIndex &index) { gridFilesDblClickCell(index.row(), index.column()); });
     connect(m_pGridFiles, &QWidget::customContextMenuRequested, this, [this](const QPoint &point) {
         const int nRow = m_pGridFiles->rowAt(point.y());
         if (nRow >= 0)

@@ -4,6 +4,9 @@
 #include "engine/wave/WaveFileUtils.h"
 
 #include <algorithm>
+#include <filesystem>
+
+#include <system_error>
 
 namespace {
 
@@ -31,9 +34,14 @@ bool TRecordingFile::Create(const std::string &strPath)
         WaveFileUtils::WriteWavHeader(
             *pStream, WaveFileUtils::GetWavHeaderSize(), 0, s_nRate, s_nChannels, s_nBits);
     } catch (const FileStreamError &) {
+        // A full disk leaves no empty track behind, and its number stays free.
+        pStream.reset();
+        std::error_code error;
+        std::filesystem::remove(strPath, error);
         return false;
     }
     m_pRecordStream = std::move(pStream);
+    m_strPath = strPath;
     m_bFileOpen = true;
     m_nFramesWritten = 0;
     return true;
@@ -83,4 +91,14 @@ void TRecordingFile::Finish()
     }
     m_pRecordStream.reset();
     m_bFileOpen = false;
+}
+
+void TRecordingFile::Discard()
+{
+    if (!m_pRecordStream)
+        return;
+    m_pRecordStream.reset();
+    m_bFileOpen = false;
+    std::error_code error;
+    std::filesystem::remove(m_strPath, error);
 }

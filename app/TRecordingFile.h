@@ -33,12 +33,15 @@ public:
     TRecordingFile &operator=(const TRecordingFile &) = delete;
 
     // Creates the file (replacing one of that name) with a header for 0 frames. False, with
-    // nothing open, when the file cannot be created or the header not written.
+    // nothing open and no file left behind, when the file cannot be created or the header not
+    // written.
     [[nodiscard]] bool Create(const std::string &strPath);
     // Appends the whole frames of the bytes, as many as fit. Nothing when no file is open.
     AppendResult Append(const std::uint8_t *pData, std::size_t nBytes);
     // Rewrites the header with the frames written (a failure is ignored) and closes the file.
     void Finish();
+    // Closes the file and removes it.
+    void Discard();
 
     [[nodiscard]] bool IsOpen() const { return m_bFileOpen; }
     [[nodiscard]] std::uint64_t FramesWritten() const { return m_nFramesWritten; }
@@ -48,6 +51,7 @@ public:
 
 private:
     std::unique_ptr<FileStream> m_pRecordStream;
+    std::string m_strPath;
     bool m_bFileOpen = false;
     std::uint64_t m_nFramesWritten = 0;
     std::int64_t m_nMaxDataBytes = s_nMaxDataBytes;

@@ -5,6 +5,8 @@
 #include "engine/base/TAppRegistry.h"
 #include "engine/base/ZUtilFuncs.h"
 
+#include <QApplication>
+#include <QEvent>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QLabel>
@@ -65,6 +67,19 @@ TSplashScreens::TSplashScreens(QWidget *pOwner)
     m_pTimer->setInterval(s_nCloseAfterMs);
     connect(m_pTimer, &QTimer::timeout, this, &TSplashScreens::TimerTimer);
     m_pTimer->start();
+    qApp->installEventFilter(this);
+}
+
+bool TSplashScreens::eventFilter(QObject *pWatched, QEvent *pEvent)
+{
+    // A box raised while the program starts (a device that cannot be opened, a failed start)
+    // must be readable: the splash gives way to it.
+    if (pEvent->type() == QEvent::Show && pWatched != this && isVisible()) {
+        const auto *pWidget = qobject_cast<const QWidget *>(pWatched);
+        if (pWidget && pWidget->isWindow() && pWidget->windowType() == Qt::Dialog)
+            close();
+    }
+    return QWidget::eventFilter(pWatched, pEvent);
 }
 
 void TSplashScreens::TimerTimer()

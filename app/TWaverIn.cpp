@@ -116,11 +116,13 @@ bool TWaverIn::StartRecording(QString &strError, int nDevice)
         strError = QString::asprintf("Error starting record -- %08X", nResult);
         return true;
     }
+    m_bRunning = true;
     return false;
 }
 
 void TWaverIn::StopRecording()
 {
+    m_bRunning = false;
     // The device may call back during the reset, so no lock is held until the drain.
     if (m_hWaveIn) {
         m_hWaveIn->Reset();

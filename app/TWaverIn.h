@@ -33,6 +33,8 @@ public:
     [[nodiscard]] bool StartRecording(QString &strError, int nDevice);
     // Resets and closes the device and drops everything queued. Safe when closed.
     void StopRecording();
+    // Capture runs: the last StartRecording succeeded and no StopRecording came since.
+    [[nodiscard]] bool IsRunning() const { return m_bRunning; }
     // The oldest copy, now the caller's, or null. Hands one returned buffer back to the device.
     [[nodiscard]] std::unique_ptr<std::vector<std::uint8_t>> GetBuffer();
     [[nodiscard]] bool HasBuffers();
@@ -50,6 +52,7 @@ private:
     std::deque<CaptureHeader *> m_qReturned;
     ZCritSec m_csLock;
     CaptureDeviceFactory m_fnCreateDevice;
+    bool m_bRunning = false;
 };
 
 using TWaverInPtr = ZBaseObjectTypedPtr<TWaverIn>;

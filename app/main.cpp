@@ -1,6 +1,7 @@
 #include "app/TApplication.h"
 #include "app/TMainWindow.h"
 #include "app/TSplashScreens.h"
+#include "app/TTBXKorvantelTheme.h"
 #include "engine/base/AppIdentity.h"
 
 #include <QCoreApplication>
@@ -11,11 +12,13 @@
 
 namespace {
 
-void RunProgram()
+// The splash frees itself; pSplash only cleans up after a program that ended sooner.
+void RunProgram(QPointer<TSplashScreens> &pSplash)
 {
     InitAppIdentity();
-    // The splash frees itself; the pointer only cleans up after a program that ended sooner.
-    const QPointer<TSplashScreens> pSplash = new TSplashScreens;
+    // Every window's menus, toolbars and status bar take the program's own colours.
+    QApplication::setStyle(new TTBXKorvantelTheme);
+    pSplash = new TSplashScreens;
     pSplash->show();
     pSplash->repaint();
     // Maps the splash, so it is on screen while the main window is built.
@@ -36,11 +39,14 @@ void RunProgram()
 int main(int argc, char *argv[])
 {
     std::unique_ptr<TApplication> pApplication;
+    QPointer<TSplashScreens> pSplash;
     try {
         pApplication = std::make_unique<TApplication>(argc, argv);
         QGuiApplication::setQuitOnLastWindowClosed(false);
-        RunProgram();
+        RunProgram(pSplash);
     } catch (...) {
+        // The splash stays on top: the box would open under it.
+        delete pSplash.data();
         if (pApplication)
             TApplication::ShowException(std::current_exception());
     }

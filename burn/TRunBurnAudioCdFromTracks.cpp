@@ -1,6 +1,7 @@
 #include "burn/TRunBurnAudioCdFromTracks.h"
 
 #include "burn/TImapiAudioCdBurn.h"
+#include "burn/TMmcAudioCdBurn.h"
 #include "engine/base/ZLog.h"
 
 #include <memory>
@@ -53,10 +54,10 @@ void TRunBurnAudioCdFromTracks::BurnAudioCdFromTracks(const std::vector<std::str
 {
     pStatus->SetState(StateIdle);
     try {
-        // The MMC method comes with the burning library's device layer; until then such a job
-        // only ends.
         if (bUseImapi)
             TImapiAudioCdBurn(pStatus, strDeviceId, nSpeedX).Run(vTracks);
+        else
+            TMmcAudioCdBurn(pStatus, strDeviceId, nSpeedX).Run(vTracks);
     } catch (...) {
         // Whatever went wrong has been reported as far as it can be; the job still ends.
         ZLog(2, "BurnAudioCdFromTracks", "Burn method threw exception");

@@ -19,8 +19,9 @@ public:
     TRunBurnAudioCdFromTracks &operator=(const TRunBurnAudioCdFromTracks &) = delete;
 
     // vTracks: full paths of track-format WAV files in burning order; nSpeed: write speed as an
-    // x factor, 0 for the fastest; strDeviceId: the recorder's path for IMAPI. When no thread
-    // can be made, the job ends at once on the calling thread.
+    // x factor, 0 for the fastest; strDeviceId: the recorder's path for IMAPI, its
+    // "port,bus,target,lun" for MMC. When no thread can be made, the job ends at once on the
+    // calling thread.
     static void Start(const std::vector<std::string> &vTracks, std::int32_t nSpeed, bool bUseImapi,
         const std::string &strDeviceId, const TOperationStatusPtr &pStatus);
 

@@ -7,9 +7,9 @@ build_pkgs=(
   build-essential cmake ninja-build pkg-config clang-format
   qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev libgl-dev
   libasound2-dev libmp3lame-dev libvorbis-dev libogg-dev libburn-dev
-  libcanberra-dev libgtest-dev libgmock-dev
+  libcanberra-dev libgtest-dev libgmock-dev libxcb1-dev
 )
-test_pkgs=(lame vorbis-tools sox alsa-utils libasound2-plugins xauth)
+test_pkgs=(lame vorbis-tools sox alsa-utils libasound2-plugins xauth openssl xvfb)
 
 want=("${build_pkgs[@]}")
 if [[ "${1:-}" == "--test" ]]; then

@@ -1,5 +1,7 @@
 #include "engine/base/TMessageBoxForm.h"
 
+#include "engine/base/FormFace.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -14,7 +16,6 @@ constexpr int s_nBottomHeight = 35;
 constexpr int s_nButtonBorder = 5;
 constexpr int s_nButtonSpacer = 5;
 constexpr QSize s_buttonSize(60, 25);
-const QColor s_formColor(234, 234, 234);
 const QColor s_buttonFace(219, 216, 209);
 const QColor s_buttonShadow(133, 146, 181);
 const QColor s_buttonLight(132, 146, 181);
@@ -38,13 +39,7 @@ TMessageBoxForm::TMessageBoxForm(
     , m_sound(sound)
 {
     setWindowTitle(strCaption);
-    QPalette formPalette = palette();
-    formPalette.setColor(QPalette::Window, s_formColor);
-    setPalette(formPalette);
-    setAutoFillBackground(true);
-    QFont formFont = font();
-    formFont.setPointSize(8);
-    setFont(formFont);
+    FormFace::ApplyFormFace(this);
 
     auto *pPanelText = new QWidget(this);
     pPanelText->setObjectName(QStringLiteral("panelText"));

@@ -94,6 +94,11 @@ void GetAudioDeviceNames(std::vector<std::wstring> &vNames)
     vNames.clear();
     MixerSystem &system = CurrentMixerSystem();
     const unsigned nDevices = system.GetWaveInDeviceCount();
+    // Without any card a sound server (or the user's own configuration) may still record.
+    if (nDevices == 0 && system.DefaultDeviceOpensWithoutDevices()) {
+        vNames.emplace_back(kDefaultRecordingDevice);
+        return;
+    }
     if (!DeviceCountUsable(nDevices))
         return;
     vNames.emplace_back(kDefaultRecordingDevice);
@@ -131,6 +136,9 @@ int GetWaveInDeviceId(const std::wstring &strDeviceName)
         return 0;
     MixerSystem &system = CurrentMixerSystem();
     const unsigned nDevices = system.GetWaveInDeviceCount();
+    // The default device is listed without any card only when it opens: its name stands for it.
+    if (nDevices == 0 && strDeviceName == kDefaultRecordingDevice)
+        return -1;
     if (!DeviceCountUsable(nDevices))
         return 0;
     if (strDeviceName == kDefaultRecordingDevice)

@@ -9,11 +9,11 @@
 namespace UtilFuncs {
 
 // "Default Recording Device", then every recording device that has source lines; empty when
-// there are no devices or more than 100.
+// there are more than 100 devices, or none and the default device does not open either.
 void GetAudioDeviceNames(std::vector<std::wstring> &vNames);
 // The source lines of the device's recording destination; empty beyond 100 lines.
 void GetDeviceSourceNames(int nWaveInId, std::vector<std::wstring> &vNames);
-// -1 is the wave-in mapper (the default recording device).
+// -1 is the wave-in mapper (the default recording device), also when no device is counted.
 [[nodiscard]] int GetWaveInDeviceId(const std::wstring &strDeviceName);
 [[nodiscard]] int GetMixerIdOfDevice(const std::wstring &strDeviceName);
 // For -1, the mapper's mixer id: looked up (opening the recording device) on the first request

@@ -19,11 +19,11 @@ QString HundredthsToText(std::int64_t nHundredths, const QString &strUnit)
 
 namespace UtilFuncs {
 
-QString SecondsToText(std::int32_t nSeconds)
+QString SecondsToText(std::int64_t nSeconds)
 {
-    const std::int32_t nHours = nSeconds / 3600;
-    const std::int32_t nMinutes = (nSeconds % 3600) / 60;
-    const std::int32_t nRest = nSeconds % 60;
+    const std::int64_t nHours = nSeconds / 3600;
+    const std::int64_t nMinutes = (nSeconds % 3600) / 60;
+    const std::int64_t nRest = nSeconds % 60;
     return LastDigits(nHours, 2) + QLatin1Char(':') + LastDigits(nMinutes, 2) + QLatin1Char(':')
         + LastDigits(nRest, 2);
 }

@@ -8,7 +8,7 @@
 namespace UtilFuncs {
 
 // "hh:mm:ss", each part cut to its last two digits (100 hours and more wrap).
-[[nodiscard]] QString SecondsToText(std::int32_t nSeconds);
+[[nodiscard]] QString SecondsToText(std::int64_t nSeconds);
 
 // "hh:mm:ss" for a whole second; otherwise only "." and the three digits of the milliseconds.
 [[nodiscard]] QString MillisecondsToText(std::int64_t nMilliseconds);

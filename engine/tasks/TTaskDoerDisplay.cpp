@@ -1,5 +1,6 @@
 #include "engine/tasks/TTaskDoerDisplay.h"
 
+#include "engine/base/FormFace.h"
 #include "engine/base/UtilFuncsMessageBoxes.h"
 #include "platform/ui/AppMessageIds.h"
 
@@ -12,7 +13,6 @@ namespace {
 
 constexpr int s_nCancelledResult = 2;
 constexpr int s_nSucceededResult = 1;
-const QColor s_formColor(234, 234, 234);
 const QColor s_buttonFace(219, 216, 209);
 const QColor s_buttonShadow(133, 146, 181);
 const QColor s_buttonHot(182, 189, 210);
@@ -28,13 +28,7 @@ TTaskDoerDisplay::TTaskDoerDisplay(const QString &strCaption, QWidget *pOwner)
     setObjectName(QStringLiteral("TaskDoerDisplay"));
     setWindowTitle(strCaption);
     setFixedSize(294, 56);
-    QPalette formPalette = palette();
-    formPalette.setColor(QPalette::Window, s_formColor);
-    setPalette(formPalette);
-    setAutoFillBackground(true);
-    QFont formFont = font();
-    formFont.setPointSize(8);
-    setFont(formFont);
+    FormFace::ApplyFormFace(this);
 
     m_pProgressBar = new QProgressBar(this);
     m_pProgressBar->setObjectName(QStringLiteral("ProgressBar"));

@@ -3,7 +3,9 @@
 #include "engine/base/FileStream.h"
 #include "engine/base/UtilFuncsException.h"
 
+#include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -75,13 +77,30 @@ void GetWavFileInfo(const std::string &strPath, std::int32_t &nSeconds, std::int
             pStream->Seek(nSkip, FileStream::Origin::Current);
     } catch (const FileStreamError &) { }
     const auto next = ReadChunk<8>(*pStream);
-    const auto nDataBytes = static_cast<std::int32_t>(Get32(&next[4]));
+    const std::int64_t nDataOffset = 12 + 8 + std::int64_t { Get32(&format[4]) } + 8;
+    std::int64_t nFileSize = 0;
+    try {
+        nFileSize = pStream->Size();
+    } catch (const FileStreamError &) { }
+    // A header cut short is no track, whatever its first fields say.
+    if (nFileSize < nDataOffset) {
+        nBits = 0;
+        nChannels = 0;
+        nRate = 0;
+        return;
+    }
+    // A header that was never finished (a recording cut off by a crash) says 0 bytes, and one
+    // may claim more than the file holds: then the file's own size tells the data.
+    const std::int64_t nHeld = nFileSize - nDataOffset;
+    std::int64_t nDataBytes = Get32(&next[4]);
+    if (nDataBytes == 0 || nDataBytes > nHeld)
+        nDataBytes = nHeld;
 
     const std::int64_t nFrameBytes = std::int64_t(nChannels) * (nBits == 8 ? 1 : 2);
-    if (nFrameBytes == 0 || nRate == 0)
+    if (nFrameBytes <= 0 || nRate <= 0)
         return;
-    // Wide arithmetic: INT32_MIN divided by -1 has no 32-bit result.
-    nSeconds = static_cast<std::int32_t>(nDataBytes / nFrameBytes / nRate);
+    nSeconds = static_cast<std::int32_t>(
+        std::min<std::int64_t>(nDataBytes / nFrameBytes / nRate, INT32_MAX));
 }
 
 } // namespace UtilFuncs

@@ -17,6 +17,9 @@ public:
     virtual ~MixerSystem() = default;
 
     [[nodiscard]] virtual unsigned GetWaveInDeviceCount() = 0;
+    // Whether the system's default recording device opens for capture although no recording
+    // device is counted: a sound server, or a configuration that defines the default itself.
+    [[nodiscard]] virtual bool DefaultDeviceOpensWithoutDevices() = 0;
     [[nodiscard]] virtual int GetWaveInProductName(int nWaveInId, std::wstring &strName) = 0;
     [[nodiscard]] virtual int GetMixerIdOfWaveIn(int nWaveInId, int &nMixerId) = 0;
     // Opens the system's default recording device (the wave-in mapper) briefly in that PCM format

@@ -1,7 +1,7 @@
 #include "platform/image/ImageDiscMaster.h"
 
 #include "platform/burn/RecordingProgress.h"
-#include "platform/image/ImageCueSheet.h"
+#include "platform/image/ImageDiscFiles.h"
 #include "platform/image/ImageDiscRecorder.h"
 #include "platform/image/ImageRecorderFaults.h"
 
@@ -16,63 +16,18 @@
 #include <system_error>
 #include <unistd.h>
 
+using ImageDiscFiles::UniqueFd;
+using ImageDiscFiles::WriteAll;
+
 namespace {
 
 // One progress step: a second of audio.
 constexpr std::int32_t BlocksPerStep = 75;
 constexpr auto HoldPollInterval = std::chrono::milliseconds(10);
 
-class UniqueFd
+DiscResult WriteFailure(int nError = errno)
 {
-public:
-    explicit UniqueFd(int fd)
-        : m_fd(fd)
-    { }
-    ~UniqueFd()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    UniqueFd(const UniqueFd &) = delete;
-    UniqueFd &operator=(const UniqueFd &) = delete;
-
-    [[nodiscard]] int get() const { return m_fd; }
-
-private:
-    int m_fd;
-};
-
-// Creates the first free "discN.bin" exclusively; N is returned through nNumber.
-int CreateImageFile(const std::filesystem::path &folder, int &nNumber)
-{
-    for (nNumber = 1;; ++nNumber) {
-        const std::string strBase = "disc" + std::to_string(nNumber);
-        if (std::filesystem::exists(folder / (strBase + ".cue")))
-            continue;
-        const int fd = ::open((folder / (strBase + ".bin")).c_str(),
-            O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-        if (fd >= 0 || errno != EEXIST)
-            return fd;
-    }
-}
-
-bool WriteAll(int fd, const std::uint8_t *pData, std::size_t nBytes)
-{
-    while (nBytes > 0) {
-        const ssize_t nWritten = ::write(fd, pData, nBytes);
-        if (nWritten < 0 && errno == EINTR)
-            continue;
-        if (nWritten <= 0)
-            return false;
-        pData += nWritten;
-        nBytes -= static_cast<std::size_t>(nWritten);
-    }
-    return true;
-}
-
-DiscResult WriteFailure()
-{
-    return errno == ENOSPC ? DiscMasterResult::DiscFull : DiscMasterResult::RecordingIncomplete;
+    return nError == ENOSPC ? DiscMasterResult::DiscFull : DiscMasterResult::RecordingIncomplete;
 }
 
 std::string HexCode(DiscResult nResult)
@@ -193,11 +148,11 @@ DiscResult ImageDiscMaster::WriteDisc(bool bSimulate)
     const std::filesystem::path folder = m_config.folder;
     std::optional<UniqueFd> image;
     if (!bSimulate) {
-        image.emplace(CreateImageFile(folder, nNumber));
+        image.emplace(ImageDiscFiles::CreateImage(folder, nNumber));
         if (image->get() < 0)
             return DiscMasterResult::WriteSetupFailed;
     }
-    const std::filesystem::path imagePath = folder / ("disc" + std::to_string(nNumber) + ".bin");
+    const std::filesystem::path imagePath = folder / ImageDiscFiles::ImageName(nNumber);
     auto fnDiscard = [&](DiscResult nResult) {
         if (image)
             ::unlink(imagePath.c_str());
@@ -231,19 +186,9 @@ DiscResult ImageDiscMaster::WriteDisc(bool bSimulate)
     if (image) {
         if (::fsync(image->get()) != 0)
             return fnDiscard(WriteFailure());
-        const std::string strCueName = "disc" + std::to_string(nNumber) + ".cue";
-        const std::string strCue = ImageCueSheet::Text(imagePath.filename().string(), vTrackBlocks);
-        const std::filesystem::path cuePath = folder / strCueName;
-        const UniqueFd cue(
-            ::open(cuePath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
-        if (cue.get() < 0)
-            return fnDiscard(WriteFailure());
-        if (!WriteAll(
-                cue.get(), reinterpret_cast<const std::uint8_t *>(strCue.data()), strCue.size())) {
-            const DiscResult nResult = WriteFailure();
-            ::unlink(cuePath.c_str());
-            return fnDiscard(nResult);
-        }
+        if (const int nError = ImageDiscFiles::WriteCueSheet(folder, nNumber, vTrackBlocks);
+            nError != 0)
+            return fnDiscard(WriteFailure(nError));
         m_log.Append("image " + imagePath.filename().string());
     }
     progress.Closing(0);

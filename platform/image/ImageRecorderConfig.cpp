@@ -12,7 +12,7 @@ constexpr const char *NameVariable = "KORVANTEL_IMAGE_RECORDER_NAME";
 constexpr const char *SpeedVariable = "KORVANTEL_IMAGE_RECORDER_MAX_SPEED";
 constexpr const char *PlanVariable = "KORVANTEL_IMAGE_RECORDER_PLAN";
 
-constexpr std::array<std::pair<std::string_view, ImageRecorderStep>, 8> StepNames { {
+constexpr std::array<std::pair<std::string_view, ImageRecorderStep>, 22> StepNames { {
     { "open", ImageRecorderStep::Open },
     { "format", ImageRecorderStep::Format },
     { "recorders", ImageRecorderStep::Recorders },
@@ -21,6 +21,29 @@ constexpr std::array<std::pair<std::string_view, ImageRecorderStep>, 8> StepName
     { "create-track", ImageRecorderStep::CreateTrack },
     { "add-blocks", ImageRecorderStep::AddBlocks },
     { "close-track", ImageRecorderStep::CloseTrack },
+    { "start", ImageRecorderStep::Start },
+    { "create-device", ImageRecorderStep::CreateDevice },
+    { "unit-ready", ImageRecorderStep::UnitReady },
+    { "underrun", ImageRecorderStep::Underrun },
+    { "enable-underrun", ImageRecorderStep::EnableUnderrun },
+    { "speeds", ImageRecorderStep::Speeds },
+    { "set-speeds", ImageRecorderStep::SetSpeeds },
+    { "calibration", ImageRecorderStep::Calibration },
+    { "write-track", ImageRecorderStep::WriteTrack },
+    { "track-info", ImageRecorderStep::TrackInfo },
+    { "disc-info", ImageRecorderStep::DiscInfo },
+    { "probe", ImageRecorderStep::Probe },
+    { "close-session", ImageRecorderStep::CloseSession },
+    { "eject", ImageRecorderStep::Eject },
+} };
+
+constexpr std::array<std::pair<std::string_view, bool ImageRecorderConfig::*>, 6> Switches { {
+    { "no-master", &ImageRecorderConfig::bNoDiscMaster },
+    { "no-recorder", &ImageRecorderConfig::bNoRecorder },
+    { "reader", &ImageRecorderConfig::bReader },
+    { "no-tao", &ImageRecorderConfig::bNoTrackAtOnce },
+    { "empty-error", &ImageRecorderConfig::bEmptyErrors },
+    { "empty-device", &ImageRecorderConfig::bEmptyDevice },
 } };
 
 template <class T> std::optional<T> ParseNumber(std::string_view text)
@@ -58,15 +81,29 @@ std::optional<ImageRecorderFault> ParseFault(std::string_view text)
     return std::nullopt;
 }
 
+std::optional<BurnDeviceAddress> ParseAddress(std::string_view text)
+{
+    std::array<std::int64_t, 4> vNumbers {};
+    for (std::size_t n = 0; n < vNumbers.size(); ++n) {
+        const std::size_t nComma = text.find(',');
+        if ((nComma == std::string_view::npos) != (n + 1 == vNumbers.size()))
+            return std::nullopt;
+        const auto nNumber = ParseNumber<std::int64_t>(text.substr(0, nComma));
+        if (!nNumber || *nNumber < 0)
+            return std::nullopt;
+        vNumbers[n] = *nNumber;
+        text = nComma == std::string_view::npos ? std::string_view() : text.substr(nComma + 1);
+    }
+    return BurnDeviceAddress { vNumbers[0], vNumbers[1], vNumbers[2], vNumbers[3] };
+}
+
 bool ApplyItem(ImageRecorderConfig &config, std::string_view item)
 {
-    if (item == "no-master") {
-        config.bNoDiscMaster = true;
-        return true;
-    }
-    if (item == "no-recorder") {
-        config.bNoRecorder = true;
-        return true;
+    for (const auto &[name, pSwitch] : Switches) {
+        if (item == name) {
+            config.*pSwitch = true;
+            return true;
+        }
     }
     const std::size_t nEquals = item.find('=');
     if (nEquals == std::string_view::npos)
@@ -96,6 +133,16 @@ bool ApplyItem(ImageRecorderConfig &config, std::string_view item)
         if (nDelay && *nDelay >= 0)
             config.stepDelay = std::chrono::milliseconds(*nDelay);
         return nDelay && *nDelay >= 0;
+    }
+    if (key == "address") {
+        const auto address = ParseAddress(value);
+        if (address)
+            config.address = *address;
+        return address.has_value();
+    }
+    if (key == "drive") {
+        config.strDriveName = std::string(value);
+        return true;
     }
     if (key == "hold" && !value.empty()) {
         config.holdFile = std::filesystem::path(value);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/burn/BurnDeviceLibrary.h"
 #include "platform/burn/DiscMasterResults.h"
 
 #include <chrono>
@@ -21,6 +22,21 @@ enum class ImageRecorderStep
     CreateTrack,
     AddBlocks,
     CloseTrack,
+    // The device commands.
+    Start,
+    CreateDevice,
+    UnitReady,
+    Underrun,
+    EnableUnderrun,
+    Speeds,
+    SetSpeeds,
+    Calibration,
+    WriteTrack,
+    TrackInfo,
+    DiscInfo,
+    Probe,
+    CloseSession,
+    Eject,
 };
 
 struct ImageRecorderFault
@@ -39,6 +55,18 @@ struct ImageRecorderConfig
     std::string strName = "Image Recorder";
     std::int32_t nMaxWriteSpeed = 24;
 
+    // The recorder's SCSI address and device node for the device commands.
+    BurnDeviceAddress address { 9, 0, 0, 0 };
+    std::string strDriveName;
+    // A CD reader (not a recorder) listed beside the recorder, one target further.
+    bool bReader = false;
+    // The recorder writes no Track-At-Once.
+    bool bNoTrackAtOnce = false;
+    // Failing device commands give no error text.
+    bool bEmptyErrors = false;
+    // Creating a device succeeds but gives none.
+    bool bEmptyDevice = false;
+
     bool bNoDiscMaster = false;
     bool bNoRecorder = false;
     // The Red Book block of 2,352 bytes unless the plan says otherwise.
@@ -53,8 +81,12 @@ struct ImageRecorderConfig
 
     // Items separated by ';': "no-master", "no-recorder", "block-size=N", "complete=CODE"
     // (decimal or 0x hex), "fail=STEP" or "fail=STEP:K" (STEP one of open, format, recorders,
-    // properties, set-properties, create-track, add-blocks, close-track), "delay-ms=N",
-    // "hold=PATH". False, with the config unchanged, for an item it does not understand.
+    // properties, set-properties, create-track, add-blocks, close-track, and for the device
+    // commands start, create-device, unit-ready, underrun, enable-underrun, speeds, set-speeds,
+    // calibration, write-track, track-info, disc-info, probe, close-session, eject),
+    // "delay-ms=N", "hold=PATH", "address=P,B,T,L", "drive=NODE", "reader", "no-tao",
+    // "empty-error", "empty-device". False, with the config unchanged, for an item it does not
+    // understand.
     [[nodiscard]] bool ApplyPlan(std::string_view plan);
 
     // The variables that select the image recorder in place of the real one:

@@ -27,8 +27,10 @@ std::wstring Wide(const std::string &str)
 std::wstring ElementName(snd_mixer_elem_t *pElem)
 {
     std::string strName = snd_mixer_selem_get_name(pElem);
-    if (const unsigned nIndex = snd_mixer_selem_get_index(pElem); nIndex != 0)
-        strName += " " + std::to_string(nIndex);
+    if (const unsigned nIndex = snd_mixer_selem_get_index(pElem); nIndex != 0) {
+        strName += ' ';
+        strName += std::to_string(nIndex);
+    }
     return Wide(strName);
 }
 
@@ -42,6 +44,31 @@ bool IsCaptureSelector(snd_mixer_elem_t *pElem)
     return snd_mixer_selem_is_enum_capture(pElem)
         || strName.find("Input Source") != std::string::npos
         || strName.find("Capture Source") != std::string::npos;
+}
+
+std::wstring EnumItemName(snd_mixer_elem_t *pElem, unsigned nItem)
+{
+    char szName[128] = {};
+    if (snd_mixer_selem_get_enum_item_name(pElem, nItem, sizeof szName, szName) < 0)
+        return {};
+    return Wide(szName);
+}
+
+// The element whose capture volume sets the level of every input an enumeration chooses: the
+// one named "Capture", else the first capture volume that is no boost stage, else none.
+snd_mixer_elem_t *LevelElement(const std::vector<snd_mixer_elem_t *> &vCaptureElements)
+{
+    snd_mixer_elem_t *pFirst = nullptr;
+    for (snd_mixer_elem_t *pElem : vCaptureElements) {
+        if (!snd_mixer_selem_has_capture_volume(pElem))
+            continue;
+        const std::string strName = snd_mixer_selem_get_name(pElem);
+        if (strName == "Capture" && snd_mixer_selem_get_index(pElem) == 0)
+            return pElem;
+        if (!pFirst && strName.find("Boost") == std::string::npos)
+            pFirst = pElem;
+    }
+    return pFirst;
 }
 
 std::vector<snd_mixer_selem_channel_id_t> CaptureChannels(snd_mixer_elem_t *pElem)
@@ -98,7 +125,9 @@ public:
         const std::vector<uint32_t> &values) override;
 
 private:
-    void AddSource(snd_mixer_elem_t *pElem);
+    // A source line of that name whose mute and volume are the capture switch and volume of
+    // the element (none when it is null).
+    void AddSource(const std::wstring &strName, snd_mixer_elem_t *pElem);
     void AddSelector(snd_mixer_elem_t *pElem);
     void AddControl(ControlRecord record);
     // The control of that id when the caller's shape fits it, else null.
@@ -118,16 +147,32 @@ AlsaMixerDevice::AlsaMixerDevice(MixerHandle pMixer)
     m_destination.dwComponentType = MixerComponentType::DstWaveIn;
     m_destination.nChannels = 2;
     m_destination.strName = L"Capture";
+    std::vector<snd_mixer_elem_t *> vSelectors;
+    std::vector<snd_mixer_elem_t *> vCaptureElements;
     for (snd_mixer_elem_t *pElem = snd_mixer_first_elem(m_pMixer.get()); pElem;
          pElem = snd_mixer_elem_next(pElem)) {
         if (!snd_mixer_selem_is_active(pElem))
             continue;
         if (IsCaptureSelector(pElem))
-            AddSelector(pElem);
+            vSelectors.push_back(pElem);
         else if (snd_mixer_selem_has_capture_volume(pElem)
             || snd_mixer_selem_has_capture_switch(pElem))
-            AddSource(pElem);
+            vCaptureElements.push_back(pElem);
     }
+    // Where an enumeration picks the input (typical HDA codecs), its items are what the user
+    // chooses between, and the one capture level serves them all; elements such as
+    // "Mic Boost" are no inputs there.
+    const int nItems = vSelectors.empty() ? 0 : snd_mixer_selem_get_enum_items(vSelectors[0]);
+    if (nItems > 0) {
+        snd_mixer_elem_t *pLevel = LevelElement(vCaptureElements);
+        for (int i = 0; i < nItems; ++i)
+            AddSource(EnumItemName(vSelectors[0], static_cast<unsigned>(i)), pLevel);
+    } else {
+        for (snd_mixer_elem_t *pElem : vCaptureElements)
+            AddSource(ElementName(pElem), pElem);
+    }
+    for (snd_mixer_elem_t *pElem : vSelectors)
+        AddSelector(pElem);
     m_destination.nConnections = static_cast<uint32_t>(m_vSources.size());
 }
 
@@ -141,15 +186,18 @@ void AlsaMixerDevice::AddControl(ControlRecord record)
     m_vControls.push_back(std::move(record));
 }
 
-void AlsaMixerDevice::AddSource(snd_mixer_elem_t *pElem)
+void AlsaMixerDevice::AddSource(const std::wstring &strName, snd_mixer_elem_t *pElem)
 {
     MixerLine line;
     line.dwLineId = static_cast<uint32_t>(m_vSources.size());
     line.dwComponentType = MixerComponentType::SrcFirst;
-    const std::vector<snd_mixer_selem_channel_id_t> vChannels = CaptureChannels(pElem);
+    line.strName = strName;
+    const std::vector<snd_mixer_selem_channel_id_t> vChannels =
+        pElem ? CaptureChannels(pElem) : std::vector { SND_MIXER_SCHN_MONO };
     line.nChannels = static_cast<uint32_t>(vChannels.size());
-    line.strName = ElementName(pElem);
     m_vSources.push_back(line);
+    if (!pElem)
+        return;
 
     if (snd_mixer_selem_has_capture_switch(pElem)) {
         ControlRecord record { pElem, ControlKind::Mute, line.dwLineId, {}, 0, vChannels };

@@ -59,6 +59,17 @@ unsigned AlsaMixerSystem::GetWaveInDeviceCount()
     return static_cast<unsigned>(ListCaptureSoundDevices().size());
 }
 
+bool AlsaMixerSystem::DefaultDeviceOpensWithoutDevices()
+{
+    if (!ListCaptureSoundDevices().empty())
+        return false;
+    snd_pcm_t *pRawPcm = nullptr;
+    if (snd_pcm_open(&pRawPcm, "default", SND_PCM_STREAM_CAPTURE, SND_PCM_NONBLOCK) < 0)
+        return false;
+    snd_pcm_close(pRawPcm);
+    return true;
+}
+
 int AlsaMixerSystem::GetWaveInProductName(int nWaveInId, std::wstring &strName)
 {
     const std::vector<SoundDevice> devices = ListCaptureSoundDevices();

@@ -11,6 +11,8 @@ public:
     AlsaMixerSystem() = default;
 
     [[nodiscard]] unsigned GetWaveInDeviceCount() override;
+    // Opens the "default" capture PCM briefly when no card can capture.
+    [[nodiscard]] bool DefaultDeviceOpensWithoutDevices() override;
     [[nodiscard]] int GetWaveInProductName(int nWaveInId, std::wstring &strName) override;
     [[nodiscard]] int GetMixerIdOfWaveIn(int nWaveInId, int &nMixerId) override;
     // Opens the "default" capture PCM and takes the card behind it; a default device that is no

@@ -1,6 +1,7 @@
 #include "platform/linux/LibburnDiscMaster.h"
 
 #include "platform/burn/RecordingProgress.h"
+#include "platform/linux/LibburnDrive.h"
 #include "platform/linux/LibburnMapping.h"
 #include "platform/linux/LibburnSession.h"
 
@@ -20,8 +21,6 @@ namespace {
 constexpr std::int32_t RedbookBlockSize = 2352;
 constexpr std::int32_t BlocksPerSecond = 75;
 constexpr auto PollInterval = std::chrono::milliseconds(100);
-// How long a drive may take to tell what disc it holds after it was grabbed.
-constexpr int MediaPolls = 100;
 
 struct DiscFree
 {
@@ -50,40 +49,6 @@ using TrackPtr = std::unique_ptr<burn_track, TrackFree>;
 using SourcePtr = std::unique_ptr<burn_source, SourceFree>;
 using WriteOptsPtr = std::unique_ptr<burn_write_opts, WriteOptsFree>;
 
-// A drive obtained with burn_drive_scan_and_grab, released (and the disc ejected when asked)
-// when it goes out of scope.
-class GrabbedDrive
-{
-public:
-    GrabbedDrive(const std::string &strAddress, bool bEject)
-        : m_bEject(bEject)
-    {
-        std::string strCopy = strAddress;
-        m_nResult = burn_drive_scan_and_grab(&m_pInfo, strCopy.data(), 1);
-        if (m_nResult <= 0 && m_pInfo) {
-            burn_drive_info_free(m_pInfo);
-            m_pInfo = nullptr;
-        }
-    }
-    ~GrabbedDrive()
-    {
-        if (!m_pInfo)
-            return;
-        burn_drive_release(m_pInfo->drive, m_bEject ? 1 : 0);
-        burn_drive_info_free(m_pInfo);
-    }
-    GrabbedDrive(const GrabbedDrive &) = delete;
-    GrabbedDrive &operator=(const GrabbedDrive &) = delete;
-
-    [[nodiscard]] int Result() const { return m_nResult; }
-    [[nodiscard]] burn_drive *Drive() const { return m_pInfo ? m_pInfo->drive : nullptr; }
-
-private:
-    burn_drive_info *m_pInfo = nullptr;
-    int m_nResult = 0;
-    bool m_bEject;
-};
-
 std::string Trimmed(const char *pText)
 {
     std::string strText(pText);
@@ -91,18 +56,9 @@ std::string Trimmed(const char *pText)
     return strText;
 }
 
-DiscResult CheckMedia(burn_drive *pDrive)
+DiscResult CheckMedia(const LibburnDrive &drive)
 {
-    burn_disc_status status = burn_disc_get_status(pDrive);
-    for (int n = 0; status == BURN_DISC_UNREADY && n < MediaPolls; ++n) {
-        std::this_thread::sleep_for(PollInterval);
-        status = burn_disc_get_status(pDrive);
-    }
-    int nProfile = 0;
-    char szProfile[80] = {};
-    if (burn_disc_get_profile(pDrive, &nProfile, szProfile) <= 0)
-        nProfile = 0;
-    return LibburnMapping::MediaResult(status, nProfile);
+    return LibburnMapping::MediaResult(drive.WaitForDiscStatus(), drive.Profile());
 }
 
 // The libburn model of the disc: one session of audio tracks read from the staged files.
@@ -211,14 +167,14 @@ DiscResult LibburnDiscMaster::DoRecordDisc(bool bSimulate, bool bEjectAfterBurn)
     const DiscRecorder &recorder = ActiveRecorder();
     if (!LibburnMapping::IsRealDrive(recorder.GetPath(), 1))
         return DiscMasterResult::RecorderRemoved;
-    const GrabbedDrive grabbed(recorder.GetPath(), bEjectAfterBurn);
+    const LibburnDrive grabbed(recorder.GetPath(), bEjectAfterBurn);
     if (const DiscResult nGrab = LibburnMapping::GrabResult(grabbed.Result());
         nGrab != DiscMasterResult::Ok)
         return nGrab;
     burn_drive *pDrive = grabbed.Drive();
     if (!LibburnMapping::IsRealDrive(recorder.GetPath(), burn_drive_get_drive_role(pDrive)))
         return DiscMasterResult::RecorderRemoved;
-    if (const DiscResult nMedia = CheckMedia(pDrive); nMedia != DiscMasterResult::Ok)
+    if (const DiscResult nMedia = CheckMedia(grabbed); nMedia != DiscMasterResult::Ok)
         return nMedia;
 
     DiscModel model;

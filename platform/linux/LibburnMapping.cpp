@@ -1,5 +1,7 @@
 #include "platform/linux/LibburnMapping.h"
 
+#include <algorithm>
+
 #include <libburn/libburn.h>
 
 // libburn declares its C interface inside this namespace when compiled as C++.
@@ -22,6 +24,15 @@ int WriteSpeedKbps(std::int32_t nSpeedX)
     if (nSpeedX <= 0)
         return 0;
     return static_cast<int>((nSpeedX * TenthsKbpsPerX + 9) / 10);
+}
+
+int DeviceWriteSpeedKbps(std::uint32_t nKbps)
+{
+    constexpr std::uint32_t Fastest = 0xFFFF;
+    if (nKbps == 0 || nKbps >= Fastest)
+        return 0;
+    const int nAsked = static_cast<int>(nKbps);
+    return std::max(nAsked, WriteSpeedKbps(std::max(SpeedX(nAsked), 1)));
 }
 
 std::int32_t SpeedX(int nKbps)

@@ -12,6 +12,10 @@ namespace LibburnMapping {
 // The kB/s to ask the drive for so that it is never asked for less than the x factor; an x
 // factor of 0 or less asks for the drive's fastest speed (0).
 [[nodiscard]] int WriteSpeedKbps(std::int32_t nSpeedX);
+// The kB/s to ask the drive for when a caller asks for nKbps: never below the x factor nearest
+// to it, so a multiple counted at 176 kB/s a step still gets its full speed; 0xFFFF and 0 ask
+// for the fastest (0).
+[[nodiscard]] int DeviceWriteSpeedKbps(std::uint32_t nKbps);
 // The nearest x factor of a speed the drive reports in kB/s.
 [[nodiscard]] std::int32_t SpeedX(int nKbps);
 

@@ -48,6 +48,7 @@ struct MemoryMixerModel
     std::vector<MemoryWaveInDevice> vWaveInDevices;
     std::map<int, MemoryMixer> mapMixers; // by mixer id; opening any other id fails
     int nMapperMixerId = -1; // behind the wave-in mapper; below 0 the probe fails
+    bool bDefaultDeviceWithoutDevices = false; // the default device opens with no device counted
 
     // What the program did.
     int nMapperProbes = 0; // times the default recording device was opened

@@ -20,6 +20,11 @@ unsigned MemoryMixerSystem::GetWaveInDeviceCount()
     return static_cast<unsigned>(m_model.vWaveInDevices.size());
 }
 
+bool MemoryMixerSystem::DefaultDeviceOpensWithoutDevices()
+{
+    return m_model.vWaveInDevices.empty() && m_model.bDefaultDeviceWithoutDevices;
+}
+
 int MemoryMixerSystem::GetWaveInProductName(int nWaveInId, std::wstring &strName)
 {
     const MemoryWaveInDevice *pDevice = Device(nWaveInId);

@@ -14,6 +14,7 @@ public:
     [[nodiscard]] const MemoryMixerModel &Model() const { return m_model; }
 
     [[nodiscard]] unsigned GetWaveInDeviceCount() override;
+    [[nodiscard]] bool DefaultDeviceOpensWithoutDevices() override;
     [[nodiscard]] int GetWaveInProductName(int nWaveInId, std::wstring &strName) override;
     [[nodiscard]] int GetMixerIdOfWaveIn(int nWaveInId, int &nMixerId) override;
     [[nodiscard]] int GetMixerIdOfWaveInMapper(unsigned nSamplesPerSec, unsigned nChannels,

@@ -6,8 +6,8 @@
 #include <sys/resource.h>
 
 // A full disk without a small file system: while it lives, no file of this process may grow
-// beyond nBytes (a write that crosses the limit stops there, the next fails with EFBIG).
-// Every test runs in a process of its own, so the limit reaches no other test.
+// beyond nBytes (a write that crosses the limit stops there, the next fails with EFBIG). The
+// limit is lifted again when it is destroyed.
 class FileSizeLimit
 {
 public:

@@ -9,10 +9,13 @@
 #include "platform/memory/MemoryCaptureDevice.h"
 #include "platform/memory/MemoryMixerSystem.h"
 #include "platform/settings/ComponentStateStore.h"
+#include "platform/settings/RegistryFormat.h"
+#include "tests/platform/settings/ConfigHome.h"
 #include "tests/support/TempDir.h"
 
 #include <QByteArray>
 #include <QDir>
+#include <QSettings>
 #include <QString>
 
 #include <gtest/gtest.h>
@@ -24,13 +27,26 @@
 // track folder is made there) and every message box answered and logged.
 class MainWindowFixture : public ::testing::Test
 {
+public:
+    // Each test starts without the settings an earlier window of this process wrote (under the
+    // maker's short name until the program's identity is set).
+    static void ForgetProgramSettings()
+    {
+        for (const char *pszStore : { "Ferrovaleworks Software", "Ferrovaleworks" })
+            ConfigHome::Remove(QString::fromLatin1(pszStore));
+    }
+
 protected:
     static constexpr std::uint32_t kMicrophone = 0x1003; // a source line's component type
 
     void SetUp() override
     {
+        ForgetProgramSettings();
         m_oldHome = qgetenv("HOME");
         qputenv("HOME", QByteArray::fromStdString(m_home.path().string()));
+        // Settings that one test's window wrote on closing must not reach the next test.
+        QSettings::setPath(RegistryFormat(), QSettings::UserScope,
+            QString::fromStdString((m_home.path() / "config").string()));
         UtilFuncs::ResetMapperMixerId();
         m_previousHook =
             UtilFuncs::SetMessageBoxHook([this](const UtilFuncs::MessageBoxRequest &request) {
@@ -44,7 +60,10 @@ protected:
         m_pWindow.reset();
         UtilFuncs::SetMessageBoxHook(m_previousHook);
         UtilFuncs::ResetMapperMixerId();
+        QSettings::setPath(
+            RegistryFormat(), QSettings::UserScope, qEnvironmentVariable("XDG_CONFIG_HOME"));
         qputenv("HOME", m_oldHome);
+        ForgetProgramSettings();
     }
 
     [[nodiscard]] QString Home() const { return QString::fromStdString(m_home.path().string()); }
@@ -134,7 +153,9 @@ protected:
     TempDir m_home;
     QByteArray m_oldHome;
     MemoryMixerSystem m_system;
-    MixerSystemOverride m_override { m_system };
+    // A test that runs on the machine's own mixer system drops it.
+    std::unique_ptr<MixerSystemOverride> m_pOverride =
+        std::make_unique<MixerSystemOverride>(m_system);
     std::shared_ptr<MemoryCaptureDevice> m_pDevice = std::make_shared<MemoryCaptureDevice>();
     std::vector<UtilFuncs::MessageBoxRequest> m_vBoxes;
     int m_nBoxAnswer = 1;

@@ -9,6 +9,7 @@
 #include <QFile>
 
 #include <cstdint>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <random>
 #include <span>
@@ -25,9 +26,6 @@ protected:
     {
         MainWindowFixture::SetUp();
         AddCard(L"Card A", { L"Microphone" });
-        // A window closed by an earlier test of this process stored its own track folder.
-        Store(QStringLiteral("Options"), QStringLiteral("TrackDir"),
-            QDir(Home()).filePath(QStringLiteral("KorvantelTracks")));
         // No start-up tip may open over a test that lets the update timer run.
         TAppRegistry::SetShowStartUpTips(false);
     }
@@ -90,9 +88,10 @@ protected:
         return all;
     }
 
-    // Writes an empty file or a WAV file of the given format with nDataBytes of data.
-    static void WriteWav(
-        const QString &strPath, int nChannels, int nRate, int nBits, std::uint32_t nDataBytes)
+    // Writes a WAV file of the given format whose header says nDataBytes of data, followed by
+    // nHeld zero bytes (as many as it says when -1; sparse, so gigabytes take no room).
+    static void WriteWav(const QString &strPath, int nChannels, int nRate, int nBits,
+        std::uint32_t nDataBytes, std::int64_t nHeld = -1)
     {
         std::vector<std::uint8_t> bytes;
         const auto put = [&](std::uint32_t nValue, int nSize) {
@@ -114,8 +113,9 @@ protected:
         put(static_cast<std::uint32_t>(nBits), 2);
         id("data");
         put(nDataBytes, 4);
-        bytes.resize(bytes.size() + nDataBytes, 0);
         WriteBytes(strPath, bytes);
+        std::filesystem::resize_file(QFile::encodeName(strPath).toStdString(),
+            bytes.size() + static_cast<std::uintmax_t>(nHeld < 0 ? nDataBytes : nHeld));
     }
 
     static void WriteBytes(const QString &strPath, const std::vector<std::uint8_t> &bytes)

@@ -116,8 +116,8 @@ TEST_F(THelpRouterTest, TheProgramHelpHasAPageForEveryContext)
             return true;
         });
     EXPECT_TRUE(router.IsInstalled());
-    for (const int nContext : { 50, 200, 300, 325, 350, 400, 450, 500, 650, 675, 687, 750, 800, 850,
-             875, 887, 899, 900, 950, 1000 })
+    for (const int nContext : { 50, 200, 300, 325, 350, 400, 450, 500, 650, 675, 687, 700, 750, 800,
+             850, 875, 887, 899, 900, 950, 1000 })
         EXPECT_TRUE(router.ShowContext(nContext)) << nContext;
     for (const int nContext : { 50, 300, 325, 400, 450 })
         EXPECT_FALSE(router.ContextPopup(nContext).isEmpty()) << nContext;

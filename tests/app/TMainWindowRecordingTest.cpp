@@ -171,6 +171,40 @@ TEST_F(TMainWindowRecordingTest, BuffersQueuedAtStopAreNotWritten)
     EXPECT_EQ(Le32(bytes, 40), 16384u);
 }
 
+// A recorder whose device failed to open records nothing: Record opens it again, and when that
+// fails too the window stays idle with the recorder's error on screen.
+TEST_F(TMainWindowRecordingTest, RecordOpensAFailedRecorderAgainOrStaysIdle)
+{
+    m_pDevice->FailOn(MemoryCaptureDevice::Operation::Open, 0, CaptureBadDevice);
+    m_pDevice->FailOn(MemoryCaptureDevice::Operation::Open, 0, CaptureBusy);
+    TMainWindow &window = Create();
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_FALSE(m_pDevice->IsOpen());
+
+    window.actToggleRecordExecute();
+    ASSERT_EQ(Boxes().size(), 2u);
+    EXPECT_EQ(Boxes()[1].strHtml, QStringLiteral("Can't open WAVE In Device! -- 00000004"));
+    EXPECT_EQ(Boxes()[1].strCaption, QStringLiteral("Notification"));
+    EXPECT_FALSE(window.IsRecording());
+    EXPECT_EQ(Action("actToggleRecord")->text(), QStringLiteral("Record"));
+    EXPECT_EQ(window.StatusBarText()->text(),
+        QStringLiteral("Track Directory: ") + window.TrackDir().toHtmlEscaped());
+
+    window.actToggleRecordExecute();
+    EXPECT_EQ(Boxes().size(), 2u);
+    EXPECT_TRUE(m_pDevice->IsStarted());
+    ASSERT_TRUE(window.IsRecording());
+    EXPECT_EQ(window.StatusBarText()->text(), QStringLiteral("Recording to: Track001.wav"));
+    EXPECT_EQ(Action("actToggleRecord")->statusTip(), QStringLiteral("Stop Recording"));
+    const auto bytes = KnownBytes(kBufferBytes, 1);
+    Feed(bytes);
+    window.actPauseRecordExecute();
+    EXPECT_EQ(Action("actPauseRecord")->toolTip(), QStringLiteral("Resume Recording"));
+    EXPECT_EQ(Action("actPauseRecord")->statusTip(), QStringLiteral("Resume Recording"));
+    window.actToggleRecordExecute();
+    EXPECT_EQ(TrackBytes(QStringLiteral("Track001.wav")).size(), 44 + bytes.size());
+}
+
 TEST_F(TMainWindowRecordingTest, FolderThatCannotHoldTheFileEndsTheRecordingWithTheBox)
 {
     TMainWindow &window = Create();
@@ -190,41 +224,63 @@ TEST_F(TMainWindowRecordingTest, FolderThatCannotHoldTheFileEndsTheRecordingWith
     EXPECT_EQ(Boxes().size(), 1u);
 }
 
-TEST_F(TMainWindowRecordingTest, AFullDiskKeepsFramesAlignedAndShowsOneBoxAtATime)
+// The first write that fails ends the recording: the whole frames written stay under their
+// header, one box tells why, and the user is back at Record. A Record pressed on the full disk
+// leaves no empty track behind and uses up no number.
+TEST_F(TMainWindowRecordingTest, AFullDiskStopsTheRecordingWithOneBox)
 {
     TMainWindow &window = Create();
     const auto first = KnownBytes(kBufferBytes, 1);
     const auto torn = KnownBytes(kBufferBytes, 2);
     const auto whileBoxOpen = KnownBytes(kBufferBytes, 3);
-    const auto afterwards = KnownBytes(kBufferBytes, 4);
     window.actToggleRecordExecute();
     Feed(first);
     {
         // Room for one frame and a half of the next buffer.
         const FileSizeLimit limit(44 + kBufferBytes + 6);
-        // The box's own message loop handles the next buffer, which fails as well.
-        int nNested = 0;
+        // The box's own message loop handles the next buffer.
         UtilFuncs::SetMessageBoxHook([&](const UtilFuncs::MessageBoxRequest &request) {
             m_vBoxes.push_back(request);
-            if (nNested++ == 0)
-                Feed(whileBoxOpen);
+            Feed(whileBoxOpen);
             return 1;
         });
         Feed(torn);
-        EXPECT_EQ(nNested, 1);
     }
-    EXPECT_EQ(window.BytesWritten(), static_cast<std::int64_t>(44 + kBufferBytes + 4));
-    Feed(afterwards);
-    window.actToggleRecordExecute();
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_EQ(Boxes()[0].strHtml,
+        kWriteError + QStringLiteral("<br>Recording to Track001.wav has stopped."));
+    EXPECT_EQ(Boxes()[0].strCaption, QStringLiteral("Notification"));
+    EXPECT_FALSE(window.IsRecording());
+    EXPECT_EQ(Action("actToggleRecord")->text(), QStringLiteral("Record"));
+    EXPECT_EQ(Action("actToggleRecord")->statusTip(), QStringLiteral("Record Track"));
+    EXPECT_TRUE(window.StatusBarText()->text().startsWith(QStringLiteral("Track Directory: ")));
 
-    EXPECT_EQ(BoxesWith(kWriteError), 1);
     const auto bytes = TrackBytes(QStringLiteral("Track001.wav"));
     const std::vector<std::uint8_t> frame(torn.begin(), torn.begin() + 4);
-    const auto expected = Concat({ first, frame, afterwards });
+    const auto expected = Concat({ first, frame });
     ASSERT_EQ(bytes.size(), 44 + expected.size());
     EXPECT_EQ(Le32(bytes, 40), expected.size());
     EXPECT_EQ(Le32(bytes, 4), expected.size() + 36);
     EXPECT_TRUE(std::equal(expected.begin(), expected.end(), bytes.begin() + 44));
+
+    // Record again on the full disk: once without room for the header, once with room for the
+    // header but not for one frame.
+    const std::pair<rlim_t, QString> rows[] = {
+        { 20, kCreateError },
+        { 46, kWriteError + QStringLiteral("<br>Recording to Track002.wav has stopped.") },
+    };
+    for (const auto &[nRoom, strBox] : rows) {
+        m_vBoxes.clear();
+        const FileSizeLimit limit(nRoom);
+        window.actToggleRecordExecute();
+        ASSERT_TRUE(window.IsRecording());
+        Feed(KnownBytes(kBufferBytes, 4));
+        EXPECT_FALSE(window.IsRecording()) << nRoom;
+        ASSERT_EQ(Boxes().size(), 1u) << nRoom;
+        EXPECT_EQ(Boxes()[0].strHtml, strBox) << nRoom;
+        EXPECT_FALSE(QFileInfo::exists(TrackPath(QStringLiteral("Track002.wav")))) << nRoom;
+        EXPECT_EQ(window.NextTrackName(), QStringLiteral("Track002.wav")) << nRoom;
+    }
 }
 
 TEST_F(TMainWindowRecordingTest, TheTrackStopsGrowingAtTheLargestSizeAndTheUserIsTold)

@@ -1,5 +1,6 @@
 #include "app/TTrackListModel.h"
 #include "editor/TTrackEditDocument.h"
+#include "engine/base/UtilFuncsText.h"
 #include "platform/ui/AppMessage.h"
 #include "platform/ui/AppMessageIds.h"
 #include "tests/app/RecordingFixture.h"
@@ -14,6 +15,7 @@
 #include <QStyledItemDelegate>
 #include <QTableView>
 
+#include <filesystem>
 #include <memory>
 
 namespace {
@@ -104,6 +106,31 @@ TEST_F(TMainWindowTrackListTest, OnlyTracksOfTheTrackFormatAreListed)
     EXPECT_EQ(Checked(), QStringList());
     EXPECT_EQ(window.htmlLabel()->text(),
         QStringLiteral("Checked Tracks: 0<br>Total Length: 00:00:00<br>Total Size: 0 B"));
+}
+
+// A recording cut off by a crash keeps a header that says 0 bytes: it lists with the length its
+// bytes have. A track of 3 GiB (an import or a copy) lists with its full length, and the summary
+// adds them up. A file cut inside its header is no track.
+TEST_F(TMainWindowTrackListTest, UnfinishedAndLongTracksListWithTheirRealLength)
+{
+    constexpr std::uint32_t kThreeGiB = 3u << 30;
+    TMainWindow &window = Create();
+    WriteWav(TrackPath(QStringLiteral("Track001.wav")), 2, 44100, 16, 0, 3 * 176400 + 2);
+    WriteWav(TrackPath(QStringLiteral("Track002.wav")), 2, 44100, 16, kThreeGiB);
+    WriteWav(TrackPath(QStringLiteral("Track003.wav")), 2, 44100, 16, 0, 0);
+    std::filesystem::resize_file(
+        QFile::encodeName(TrackPath(QStringLiteral("Track003.wav"))).toStdString(), 40);
+    window.UpdateControls();
+
+    ASSERT_EQ(
+        Names(), QStringList({ QStringLiteral("Track001.wav"), QStringLiteral("Track002.wav") }));
+    EXPECT_EQ(Cell(0, 3), QStringLiteral("00:00:03"));
+    EXPECT_EQ(Cell(1, 3), QStringLiteral("05:04:20"));
+    ClickCheckBox(QStringLiteral("Track001.wav"));
+    ClickCheckBox(QStringLiteral("Track002.wav"));
+    EXPECT_EQ(window.htmlLabel()->text(),
+        QStringLiteral("Checked Tracks: 2<br>Total Length: 05:04:23<br>Total Size: ")
+            + UtilFuncs::BytesToText(44 + 3 * 176400 + 2 + 44 + std::int64_t { kThreeGiB }));
 }
 
 TEST_F(TMainWindowTrackListTest, AMissingTrackFolderGivesAnEmptyList)

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
@@ -144,6 +145,36 @@ TEST(TRecordingFile, AShortWriteKeepsTheFramesThatFollowInPlace)
     expected.insert(expected.end(), second.begin(), second.begin() + 4);
     expected.insert(expected.end(), third.begin(), third.end());
     EXPECT_EQ(ReadAll(strPath), expected);
+}
+
+// A full disk: the file is created, but its header does not fit. No empty file stays behind.
+TEST(TRecordingFile, AFileWhoseHeaderCannotBeWrittenIsRemoved)
+{
+    TempDir dir;
+    const std::string strPath = dir.file("Track001.wav");
+    TRecordingFile file;
+    {
+        const FileSizeLimit limit(20);
+        EXPECT_FALSE(file.Create(strPath));
+    }
+    EXPECT_FALSE(file.IsOpen());
+    EXPECT_FALSE(std::filesystem::exists(strPath));
+}
+
+TEST(TRecordingFile, DiscardClosesAndRemovesTheFile)
+{
+    TempDir dir;
+    const std::string strPath = dir.file("Track001.wav");
+    TRecordingFile file;
+    ASSERT_TRUE(file.Create(strPath));
+    file.Discard();
+    EXPECT_FALSE(file.IsOpen());
+    EXPECT_FALSE(std::filesystem::exists(strPath));
+    // Nothing is open any more: a second discard or a finish touches no file.
+    std::ofstream(strPath) << "another program's file";
+    file.Discard();
+    file.Finish();
+    EXPECT_EQ(ReadAll(strPath).size(), 22u);
 }
 
 TEST(TRecordingFile, DataStopsAtTheLargestSizeInWholeFrames)

@@ -131,6 +131,7 @@ struct DeviceCountCase
     size_t nListed; // names listed, "Default Recording Device" included
     int nIdOfLastCard; // what the last card's name maps to
     int nIdOfDefault;
+    bool bDefaultOpensAlone = false; // the default device opens without any device counted
 };
 
 void PrintTo(const DeviceCountCase &row, std::ostream *pStream)
@@ -145,6 +146,7 @@ TEST_P(DeviceCount, ListsDevicesOnlyForOneToHundred)
 {
     const DeviceCountCase &row = GetParam();
     Model().mapMixers[0] = Mixer({ Source(L"Mic") });
+    Model().bDefaultDeviceWithoutDevices = row.bDefaultOpensAlone;
     for (int i = 0; i < row.nDevices; ++i)
         AddDevice(L"Card " + std::to_wstring(i), 0);
 
@@ -154,6 +156,8 @@ TEST_P(DeviceCount, ListsDevicesOnlyForOneToHundred)
     ASSERT_EQ(vNames.size(), row.nListed);
     if (!vNames.empty()) {
         EXPECT_EQ(vNames.front(), kDefaultDevice);
+    }
+    if (vNames.size() > 1) {
         EXPECT_EQ(vNames.back(), L"Card " + std::to_wstring(row.nDevices - 1));
     }
     const std::wstring strLastCard = L"Card " + std::to_wstring(std::max(row.nDevices - 1, 0));
@@ -162,9 +166,12 @@ TEST_P(DeviceCount, ListsDevicesOnlyForOneToHundred)
 }
 
 INSTANTIATE_TEST_SUITE_P(UtilFuncsMixer, DeviceCount,
-    ::testing::Values(DeviceCountCase { "None", 0, 0, 0, 0 },
+    // The default device's name stands for it even without devices; it is listed then only when
+    // it opens (a sound server).
+    ::testing::Values(DeviceCountCase { "None", 0, 0, 0, -1 },
+        DeviceCountCase { "NoneButTheDefaultOpens", 0, 1, 0, -1, true },
         DeviceCountCase { "One", 1, 2, 0, -1 }, DeviceCountCase { "Hundred", 100, 101, 99, -1 },
-        DeviceCountCase { "HundredAndOne", 101, 0, 0, 0 }),
+        DeviceCountCase { "HundredAndOne", 101, 0, 0, 0, true }),
     RowName {});
 
 TEST_F(UtilFuncsMixerTest, ListsOnlyDevicesWithReadableNamesAndOneToHundredSourceLines)

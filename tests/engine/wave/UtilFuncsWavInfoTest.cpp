@@ -5,6 +5,7 @@
 #include "tests/support/TempDir.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <optional>
 #include <string>
@@ -25,9 +26,10 @@ struct Header
     std::uint32_t nRate = 44100;
     std::uint32_t nBits = 16;
     std::uint32_t nDataSize = 0; // what the chunk after the format chunk says
+    std::int64_t nHeld = -1; // the bytes that follow the header; -1: as many as it says
 };
 
-// Only the header: the reader trusts the size field, not the bytes that follow.
+// The header followed by zero bytes.
 Bytes Make(const Header &header)
 {
     Bytes bytes;
@@ -45,6 +47,8 @@ Bytes Make(const Header &header)
     bytes.resize(bytes.size() + header.nFormatSize - 16, 0xAB);
     Append(bytes, "data");
     Append32(bytes, header.nDataSize);
+    bytes.resize(bytes.size()
+        + static_cast<std::size_t>(header.nHeld < 0 ? header.nDataSize : header.nHeld));
     return bytes;
 }
 
@@ -105,8 +109,19 @@ INSTANTIATE_TEST_SUITE_P(All, GetWavFileInfoCases,
         InfoCase {
             "NoChannels", Make({ .nChannels = 0, .nDataSize = 176400 }), nullptr, 0, 16, 0, 44100 },
         InfoCase { "NoRate", Make({ .nRate = 0, .nDataSize = 176400 }), nullptr, 0, 16, 2, 0 },
-        InfoCase { "NoDataChunkHeader", Shortened(Make({ .nDataSize = 176400 }), 36), nullptr, 0,
-            16, 2, 44100 },
+        InfoCase { "UnfinishedHeaderTakesTheFileSize", Make({ .nHeld = 3 * 176400 + 3 }), nullptr,
+            3, 16, 2, 44100 },
+        InfoCase { "SizeBeyondTheFileTakesTheFileSize",
+            Make({ .nDataSize = 10 * 176400, .nHeld = 2 * 176400 }), nullptr, 2, 16, 2, 44100 },
+        InfoCase { "BytesAfterTheDataAreNotCounted",
+            Make({ .nDataSize = 176400, .nHeld = 4 * 176400 }), nullptr, 1, 16, 2, 44100 },
+        // A header cut short is no track: nothing is reported.
+        InfoCase {
+            "EndsBeforeTheDataChunk", Shortened(Make({ .nDataSize = 176400 }), 36), nullptr },
+        InfoCase { "EndsInsideTheDataChunkHeader", Shortened(Make({}), 43), nullptr },
+        InfoCase { "EndsInsideTheFormatChunk", Shortened(Make({}), 30), nullptr },
+        InfoCase { "EndsInsideALongerHeader",
+            Shortened(Make({ .nFormatSize = 18, .nDataSize = 176400 }), 45), nullptr },
         InfoCase { "NotRiff", Make({ .pszRiff = "RIFX" }), "Expected RIFF header." },
         InfoCase { "EmptyFile", Bytes(), "Expected RIFF header." },
         InfoCase { "NotWave", Make({ .pszWave = "AVI " }), "Expected RIFF format to be WAVE." },
@@ -132,6 +147,23 @@ TEST(GetWavFileInfo, FileThatCannotBeOpenedGivesZeros)
     EXPECT_EQ(nBits, 0);
     EXPECT_EQ(nChannels, 0);
     EXPECT_EQ(nRate, 0);
+}
+
+// Lengths beyond 2 GiB of data: the size field is unsigned, and so is the file's own size.
+TEST(GetWavFileInfo, ThreeGibibytesOfDataLastFiveHoursFourMinutesTwentySeconds)
+{
+    constexpr std::uint32_t kThreeGiB = 3u << 30;
+    TempDir dir;
+    for (const std::uint32_t nSizeField : { kThreeGiB, 0u }) {
+        const std::string strPath = dir.file("long.wav");
+        Store(strPath, Make({ .nDataSize = nSizeField, .nHeld = 0 }));
+        // Sparse: the zeros take no room on the disk.
+        std::filesystem::resize_file(strPath, 44 + std::uintmax_t { kThreeGiB });
+        std::int32_t nSeconds = -1, nBits = -1, nChannels = -1, nRate = -1;
+        UtilFuncs::GetWavFileInfo(strPath, nSeconds, nBits, nChannels, nRate);
+        EXPECT_EQ(nSeconds, 18260) << "size field " << nSizeField; // 3 GiB / 176,400 bytes
+        EXPECT_EQ(nBits, 16);
+    }
 }
 
 TEST(GetWavFileInfo, ReadsFilesWrittenBySox)

@@ -11,20 +11,38 @@
 
 #include <alsa/asoundlib.h>
 
-// Points ALSA's "default" PCM at a definition the test chooses. It goes into the per-user ALSA
-// file of the test process's own config folder, which ALSA reads after every system file.
+// ALSA definitions of the test's own. They go into the per-user ALSA file of the test's own
+// config folder, which ALSA reads after every system file.
 namespace AlsaTestConfig {
+
+inline std::string ConfigHome()
+{
+    const char *pszConfigHome = std::getenv("XDG_CONFIG_HOME");
+    EXPECT_NE(pszConfigHome, nullptr) << "the test main gives every test its own config folder";
+    return pszConfigHome ? pszConfigHome : "";
+}
+
+// Replaces the per-user ALSA file with the text, and makes ALSA read its configuration anew.
+inline void WriteUserConfig(const std::string &strText)
+{
+    const std::filesystem::path folder = std::filesystem::path(ConfigHome()) / "alsa";
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / "asoundrc", std::ios::trunc) << strText;
+    snd_config_update_free_global();
+}
 
 inline void DefineDefaultPcm(const std::string &strDefinition)
 {
-    const char *pszConfigHome = std::getenv("XDG_CONFIG_HOME");
-    ASSERT_NE(pszConfigHome, nullptr) << "the test main gives every process its own config folder";
-    const std::filesystem::path folder = std::filesystem::path(pszConfigHome) / "alsa";
-    std::filesystem::create_directories(folder);
-    std::ofstream(folder / "asoundrc", std::ios::trunc) << "pcm.!default " << strDefinition << "\n";
-    // ALSA keeps the configuration it read first; an earlier test of this process may have
-    // made it read another.
-    snd_config_update_free_global();
+    WriteUserConfig("pcm.!default " + strDefinition + "\n");
+}
+
+// The control device kTestCtl is the test plugin (library strPlugin) playing a card of that
+// model ("elements" or "hda"), with values of this test's own.
+inline constexpr char kTestCtl[] = "korvantel_test";
+inline std::string TestCtlDefinition(const std::string &strPlugin, const std::string &strModel)
+{
+    return "ctl_type.korvantel_test { lib \"" + strPlugin + "\" }\nctl.korvantel_test { type "
+        + "korvantel_test model \"" + strModel + "\" key \"" + ConfigHome() + "\" }\n";
 }
 
 // A capture PCM that delivers the bytes of a raw file and keeps no time. Past the file's end

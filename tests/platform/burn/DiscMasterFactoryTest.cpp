@@ -2,28 +2,14 @@
 
 #include "platform/image/ImageDiscMaster.h"
 #include "platform/linux/LibburnDiscMaster.h"
-#include "tests/support/TempDir.h"
+#include "tests/platform/burn/ImageRecorderVariables.h"
 
 #include <cstdlib>
 #include <gtest/gtest.h>
 
 namespace {
 
-class DiscMasterFactoryTest : public ::testing::Test
-{
-protected:
-    void SetUp() override { Clear(); }
-    void TearDown() override { Clear(); }
-
-    static void Clear()
-    {
-        for (const char *pName : { "KORVANTEL_IMAGE_RECORDER", "KORVANTEL_IMAGE_RECORDER_NAME",
-                 "KORVANTEL_IMAGE_RECORDER_MAX_SPEED", "KORVANTEL_IMAGE_RECORDER_PLAN" })
-            ::unsetenv(pName);
-    }
-
-    TempDir m_folder;
-};
+using DiscMasterFactoryTest = ImageRecorderVariablesTest;
 
 TEST_F(DiscMasterFactoryTest, TheRealRecorderUnlessTheImageRecorderIsAskedFor)
 {

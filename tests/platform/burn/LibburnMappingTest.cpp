@@ -28,6 +28,21 @@ TEST(LibburnMapping, WriteSpeedNeverAsksForLessThanTheRequestedMultiple)
     }
 }
 
+TEST(LibburnMapping, DeviceCommandSpeedsAreNeverBelowTheMultipleTheyStandFor)
+{
+    // The device commands count a multiple as 176 kB/s (and use a few table values); libburn
+    // must still be asked for the whole multiple.
+    const struct
+    {
+        std::uint32_t nAsked;
+        int nKbps;
+    } rows[] = { { 0xFFFF, 0 }, { 0, 0 }, { 176, 177 }, { 353, 353 }, { 528, 530 }, { 706, 706 },
+        { 880, 882 }, { 1400, 1412 }, { 2800, 2823 }, { 4224, 4234 }, { 100, 177 },
+        { 5000, 5000 } };
+    for (const auto &row : rows)
+        EXPECT_EQ(LibburnMapping::DeviceWriteSpeedKbps(row.nAsked), row.nKbps) << row.nAsked;
+}
+
 TEST(LibburnMapping, ReportedSpeedsBecomeTheNearestMultiple)
 {
     const struct

@@ -27,6 +27,24 @@ TEST(ImageRecorderConfig, ThePlanSetsFaultsAndPacing)
     EXPECT_EQ(config.completion, 0x80040211u);
 }
 
+TEST(ImageRecorderConfig, ThePlanSetsTheDeviceCommandsAddressAndFaults)
+{
+    ImageRecorderConfig config;
+    EXPECT_EQ(config.address, (BurnDeviceAddress { 9, 0, 0, 0 }));
+    ASSERT_TRUE(config.ApplyPlan("address=300,1,2,5000000000;drive=/dev/sr0;reader;no-tao;"
+                                 "empty-error;empty-device;fail=write-track:2;fail=eject"));
+    EXPECT_EQ(config.address, (BurnDeviceAddress { 300, 1, 2, 5000000000 }));
+    EXPECT_EQ(config.strDriveName, "/dev/sr0");
+    EXPECT_TRUE(config.bReader);
+    EXPECT_TRUE(config.bNoTrackAtOnce);
+    EXPECT_TRUE(config.bEmptyErrors);
+    EXPECT_TRUE(config.bEmptyDevice);
+    ASSERT_EQ(config.vFailingSteps.size(), 2u);
+    EXPECT_EQ(config.vFailingSteps[0].step, ImageRecorderStep::WriteTrack);
+    EXPECT_EQ(config.vFailingSteps[0].nOccurrence, 2);
+    EXPECT_EQ(config.vFailingSteps[1].step, ImageRecorderStep::Eject);
+}
+
 TEST(ImageRecorderConfig, AnEmptyPlanChangesNothing)
 {
     ImageRecorderConfig config;
@@ -39,8 +57,9 @@ TEST(ImageRecorderConfig, AnEmptyPlanChangesNothing)
 
 TEST(ImageRecorderConfig, AMalformedPlanIsRefusedWhole)
 {
-    for (const char *pPlan : { "fail=eject", "fail=open:0", "fail=open:x", "block-size=",
-             "complete=0xZZ", "delay-ms=-1", "hold=", "unknown", "no-recorder;speed=4" }) {
+    for (const char *pPlan : { "fail=burn", "fail=open:0", "address=1,2,3", "address=1,2,3,4,5",
+             "address=1,-2,3,4", "fail=open:x", "block-size=", "complete=0xZZ", "delay-ms=-1",
+             "hold=", "unknown", "no-recorder;speed=4" }) {
         ImageRecorderConfig config;
         EXPECT_FALSE(config.ApplyPlan(pPlan)) << pPlan;
         EXPECT_FALSE(config.bNoRecorder) << pPlan;

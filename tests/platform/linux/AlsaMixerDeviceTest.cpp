@@ -1,9 +1,7 @@
 #include "platform/linux/AlsaMixerDevice.h"
 
-#include "tests/support/TempDir.h"
+#include "tests/platform/audio/AlsaTestConfig.h"
 
-#include <cstdlib>
-#include <fstream>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
@@ -13,29 +11,46 @@
 
 namespace {
 
-constexpr char kCtlName[] = "korvantel_test";
+using AlsaTestConfig::kTestCtl;
 
 struct CtlCloser
 {
     void operator()(snd_ctl_t *pCtl) const { snd_ctl_close(pCtl); }
 };
 
-// The ALSA mixer backend on the test plugin's mixer. The fixture keeps a control handle of its
-// own open, through which it sets and checks the plugin's values independently of the backend.
+// The ALSA mixer backend on the test plugin's mixer, by default a card whose capture elements
+// are its inputs. The fixture keeps a control handle of its own open, through which it sets and
+// checks the plugin's values independently of the backend.
 class AlsaMixerDeviceTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
+    void SetUp() override { Open("elements"); }
+
+    void Open(const std::string &strModel)
     {
-        const std::string strConfig = m_dir.file("asound.conf");
-        std::ofstream(strConfig) << "ctl_type.korvantel_test { lib \"" KORVANTEL_TEST_CTL_PLUGIN
-                                    "\" }\nctl.korvantel_test { type korvantel_test }\n";
-        ::setenv("ALSA_CONFIG_PATH", strConfig.c_str(), 1);
+        m_pMixer.reset();
+        m_pCtl.reset();
+        AlsaTestConfig::WriteUserConfig(
+            AlsaTestConfig::TestCtlDefinition(KORVANTEL_TEST_CTL_PLUGIN, strModel));
         snd_ctl_t *pCtl = nullptr;
-        ASSERT_EQ(snd_ctl_open(&pCtl, kCtlName, 0), 0);
+        ASSERT_EQ(snd_ctl_open(&pCtl, kTestCtl, 0), 0);
         m_pCtl.reset(pCtl);
-        ASSERT_EQ(OpenAlsaMixerDevice(kCtlName, m_pMixer), 0);
+        ASSERT_EQ(OpenAlsaMixerDevice(kTestCtl, m_pMixer), 0);
         ASSERT_TRUE(m_pMixer);
+    }
+
+    [[nodiscard]] std::vector<std::wstring> SourceNames()
+    {
+        MixerLine destination;
+        EXPECT_EQ(m_pMixer->GetLineByComponentType(MixerComponentType::DstWaveIn, destination), 0);
+        std::vector<std::wstring> vNames;
+        for (uint32_t i = 0; i < destination.nConnections; ++i) {
+            MixerLine line;
+            EXPECT_EQ(m_pMixer->GetSourceLine(destination.nDestination, i, line), 0);
+            EXPECT_GE(line.dwComponentType, MixerComponentType::SrcFirst);
+            vNames.push_back(line.strName);
+        }
+        return vNames;
     }
 
     std::vector<long> Raw(const char *pszName, unsigned nCount)
@@ -92,23 +107,13 @@ protected:
         return values;
     }
 
-    TempDir m_dir;
     std::unique_ptr<snd_ctl_t, CtlCloser> m_pCtl;
     std::unique_ptr<MixerDevice> m_pMixer;
 };
 
-TEST_F(AlsaMixerDeviceTest, CaptureElementsAreTheSourceLines)
+TEST_F(AlsaMixerDeviceTest, WithoutAnInputEnumerationTheCaptureElementsAreTheSourceLines)
 {
-    MixerLine destination;
-    ASSERT_EQ(m_pMixer->GetLineByComponentType(MixerComponentType::DstWaveIn, destination), 0);
-    std::vector<std::wstring> vNames;
-    for (uint32_t i = 0; i < destination.nConnections; ++i) {
-        MixerLine line;
-        ASSERT_EQ(m_pMixer->GetSourceLine(destination.nDestination, i, line), 0);
-        EXPECT_GE(line.dwComponentType, MixerComponentType::SrcFirst);
-        vNames.push_back(line.strName);
-    }
-    EXPECT_EQ(vNames, (std::vector<std::wstring> { L"Mic", L"Capture" }));
+    EXPECT_EQ(SourceNames(), (std::vector<std::wstring> { L"Mic", L"Capture" }));
     EXPECT_EQ(Source(L"Capture").nChannels, 2u);
     EXPECT_EQ(Source(L"Mic").nChannels, 1u);
 }
@@ -145,14 +150,34 @@ TEST_F(AlsaMixerDeviceTest, VolumeIsTheCaptureVolume)
     EXPECT_EQ(Raw("Mic Capture Volume", 1), (std::vector<long> { 16 }));
 }
 
-TEST_F(AlsaMixerDeviceTest, InputSourceIsTheRecordingSelector)
+// A typical HDA codec: the enumeration's items are the inputs, each with the one capture level
+// and switch; the boost stages are no inputs.
+TEST_F(AlsaMixerDeviceTest, TheItemsOfAnInputEnumerationAreTheSourceLines)
 {
+    Open("hda");
+    const std::vector<std::wstring> vItems { L"Mic", L"Internal Mic", L"Line" };
+    ASSERT_EQ(SourceNames(), vItems);
+    for (const std::wstring &strItem : vItems) {
+        const MixerLine line = Source(strItem);
+        EXPECT_EQ(line.nChannels, 2u);
+        EXPECT_EQ(ControlOf(line, MixerControlType::Volume).dwMaximum, 63u);
+        EXPECT_EQ(ControlOf(line, MixerControlType::Mute).dwMaximum, 1u);
+    }
+    const MixerControl volume = ControlOf(Source(L"Line"), MixerControlType::Volume);
+    EXPECT_EQ(Values(volume, 2), (std::vector<uint32_t> { 10, 20 }));
+    ASSERT_EQ(m_pMixer->SetControlValues(volume.dwControlId, 2, 0, { 31, 31 }), 0);
+    EXPECT_EQ(Raw("Capture Volume", 2), (std::vector<long> { 31, 31 }));
+    const MixerControl mute = ControlOf(Source(L"Mic"), MixerControlType::Mute);
+    ASSERT_EQ(m_pMixer->SetControlValues(mute.dwControlId, 2, 0, { 0, 0 }), 0);
+    EXPECT_EQ(Raw("Capture Switch", 2), (std::vector<long> { 1, 1 }));
+    EXPECT_EQ(Raw("Mic Boost Volume", 2), (std::vector<long> { 0, 0 }));
+
     const MixerControl selector = Selector();
     EXPECT_EQ(selector.dwControlType, MixerControlType::Mux);
     ASSERT_EQ(selector.nMultipleItems, 3u);
     std::vector<std::wstring> vTexts;
     ASSERT_EQ(m_pMixer->GetControlListTexts(selector.dwControlId, 1, 3, vTexts), 0);
-    EXPECT_EQ(vTexts, (std::vector<std::wstring> { L"Mic", L"Line", L"Front Mic" }));
+    EXPECT_EQ(vTexts, vItems);
     EXPECT_EQ(Values(selector, 1, 3), (std::vector<uint32_t> { 1, 0, 0 }));
 
     ASSERT_EQ(m_pMixer->SetControlValues(selector.dwControlId, 1, 3, { 0, 0, 1 }), 0);

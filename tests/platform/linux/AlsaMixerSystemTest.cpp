@@ -1,6 +1,8 @@
 #include "platform/linux/AlsaMixerSystem.h"
 
 #include "platform/audio/SoundDeviceList.h"
+#include "tests/platform/audio/AlsaTestConfig.h"
+#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -40,6 +42,21 @@ TEST(AlsaMixerSystemTest, MapperProbeGivesACaptureCardOrFails)
         EXPECT_GE(nMixerId, 0);
         EXPECT_LT(nMixerId, static_cast<int>(system.GetWaveInDeviceCount()));
     }
+}
+
+// Without a card, the default device counts when it opens for capture: here a file PCM that
+// the user's own configuration names "default"; with a broken definition it does not.
+TEST(AlsaMixerSystemTest, TheDefaultDeviceCountsWithoutCardsWhenItOpens)
+{
+    AlsaMixerSystem system;
+    if (system.GetWaveInDeviceCount() != 0)
+        GTEST_SKIP() << "this machine has a sound card: the default device always counts";
+    TempDir dir;
+    AlsaTestConfig::WriteFile(dir.path() / "in.raw", AlsaTestConfig::KnownBytes(4096));
+    AlsaTestConfig::DefineDefaultPcm(AlsaTestConfig::FileCapturePcm(dir.path() / "in.raw"));
+    EXPECT_TRUE(system.DefaultDeviceOpensWithoutDevices());
+    AlsaTestConfig::DefineDefaultPcm("{ type hw card 97 }");
+    EXPECT_FALSE(system.DefaultDeviceOpensWithoutDevices());
 }
 
 } // namespace

@@ -1,4 +1,6 @@
-#include "app/FormLook.h"
+#include "engine/base/FormLook.h"
+
+#include "engine/base/FormFace.h"
 
 #include <QAbstractButton>
 #include <QColor>
@@ -10,11 +12,9 @@
 
 namespace {
 
-const QColor s_formColor(234, 234, 234);
 const QColor s_buttonFace(219, 216, 209);
 const QColor s_buttonShadow(133, 146, 181);
 const QColor s_buttonLight(132, 146, 181);
-constexpr int s_nFontPoints = 8;
 
 } // namespace
 
@@ -22,13 +22,7 @@ namespace FormLook {
 
 void ApplyFormLook(QWidget *pForm)
 {
-    QPalette palette = pForm->palette();
-    palette.setColor(QPalette::Window, s_formColor);
-    pForm->setPalette(palette);
-    pForm->setAutoFillBackground(true);
-    QFont font = pForm->font();
-    font.setPointSize(s_nFontPoints);
-    pForm->setFont(font);
+    FormFace::ApplyFormFace(pForm);
 }
 
 void ApplyButtonLook(QAbstractButton *pButton)

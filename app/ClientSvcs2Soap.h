@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QUrl>
+
+#include <memory>
+#include <optional>
+
+class QNetworkAccessManager;
+
+// The maker's update web service: SOAP 1.1, document style, UTF-8, over HTTPS with the
+// certificate checked. Only GetLatestVersionInfo is called; SendUninstQuestMessage belongs to
+// the service but not to the program. User-interface thread only.
+class ClientSvcs2Soap
+{
+public:
+    // What GetLatestVersionInfo answers.
+    struct LatestVersionInfo
+    {
+        QString strProductName;
+        QString strVersion;
+        int nYear = 0;
+        int nMonth = 0;
+        int nDay = 0;
+        QString strPath;
+    };
+
+    // The service's namespace; the SOAP action of an operation is it followed by the name.
+    static const QString s_strNamespace;
+    // The service address the program uses unless told otherwise.
+    static const QString s_strDefaultEndpoint;
+    // A request that moves no byte for this long fails.
+    static constexpr int s_nTimeoutMs = 30000;
+
+    ClientSvcs2Soap(QUrl endpoint, QNetworkAccessManager &manager);
+
+    [[nodiscard]] const QUrl &Endpoint() const { return m_endpoint; }
+
+    // Calls the service and waits for its answer, handling no user input meanwhile. Empty on
+    // any failure: an address that is not https, no connection, a certificate that does not
+    // verify, an HTTP status other than 200, a SOAP fault or a reply that cannot be read.
+    [[nodiscard]] std::optional<LatestVersionInfo> GetLatestVersionInfo(int nProductID);
+
+    [[nodiscard]] static QByteArray GetLatestVersionInfoRequest(int nProductID);
+    // Fields missing from the reply stay empty or 0; a field that holds no number fails it.
+    [[nodiscard]] static std::optional<LatestVersionInfo> ReadGetLatestVersionInfoResponse(
+        const QByteArray &reply);
+
+private:
+    QUrl m_endpoint;
+    QNetworkAccessManager &m_manager;
+};
+
+// The service at that address; the default address when it is empty.
+[[nodiscard]] std::unique_ptr<ClientSvcs2Soap> GetClientSvcs2Soap(
+    const QString &strAddress, QNetworkAccessManager &manager);

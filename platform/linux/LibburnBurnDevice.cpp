@@ -1,0 +1,315 @@
+#include "platform/linux/LibburnBurnDevice.h"
+
+#include "platform/burn/WavAudioFile.h"
+#include "platform/linux/LibburnDrive.h"
+#include "platform/linux/LibburnMapping.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <thread>
+#include <utility>
+
+#include <fcntl.h>
+#include <libburn/libburn.h>
+#include <unistd.h>
+
+// libburn declares its C interface inside this namespace when compiled as C++.
+using namespace burn;
+
+namespace {
+
+constexpr std::uint32_t GeneralFailure = 0x80004005;
+constexpr std::int64_t BlockSize = 2352;
+constexpr auto PollInterval = std::chrono::milliseconds(100);
+
+struct DiscFree
+{
+    void operator()(burn_disc *pDisc) const { burn_disc_free(pDisc); }
+};
+struct SessionFree
+{
+    void operator()(burn_session *pSession) const { burn_session_free(pSession); }
+};
+struct TrackFree
+{
+    void operator()(burn_track *pTrack) const { burn_track_free(pTrack); }
+};
+struct SourceFree
+{
+    void operator()(burn_source *pSource) const { burn_source_free(pSource); }
+};
+struct WriteOptsFree
+{
+    void operator()(burn_write_opts *pOpts) const { burn_write_opts_free(pOpts); }
+};
+
+std::uint8_t Failure(BurnCommandReport &report, std::string strText, std::uint32_t nStatus)
+{
+    report.strError = std::move(strText);
+    report.nStatus = nStatus;
+    return 1;
+}
+
+std::uint8_t Success(BurnCommandReport &report)
+{
+    report.nStatus = 0;
+    return 0;
+}
+
+std::string Trimmed(const char *pText)
+{
+    std::string strText(pText);
+    strText.erase(strText.find_last_not_of(' ') + 1);
+    return strText;
+}
+
+// A session of audio tracks read from the WAV files' audio, each padded to whole blocks.
+struct RunDisc
+{
+    std::unique_ptr<burn_disc, DiscFree> pDisc { burn_disc_create() };
+    std::unique_ptr<burn_session, SessionFree> pSession { burn_session_create() };
+    std::vector<std::unique_ptr<burn_track, TrackFree>> vTracks;
+    std::vector<std::int64_t> vTrackBytes;
+};
+
+// The index of the first track that could not be set up, or -1.
+std::int64_t BuildDisc(RunDisc &disc, const std::vector<std::string> &vPaths)
+{
+    if (!disc.pDisc || !disc.pSession
+        || burn_disc_add_session(disc.pDisc.get(), disc.pSession.get(), BURN_POS_END) == 0)
+        return 0;
+    for (std::size_t n = 0; n < vPaths.size(); ++n) {
+        const auto nIndex = static_cast<std::int64_t>(n);
+        WavAudioFile audio;
+        if (audio.Open(vPaths[n]) != 0)
+            return nIndex;
+        std::unique_ptr<burn_track, TrackFree> pTrack(burn_track_create());
+        const int fd = ::open(vPaths[n].c_str(), O_RDONLY | O_CLOEXEC);
+        if (!pTrack || fd < 0 || ::lseek(fd, audio.DataOffset(), SEEK_SET) < 0) {
+            if (fd >= 0)
+                ::close(fd);
+            return nIndex;
+        }
+        burn_track_define_data(pTrack.get(), 0, 0, 1, BURN_AUDIO);
+        // The source owns the descriptor from here on and closes it when freed.
+        std::unique_ptr<burn_source, SourceFree> pSource(
+            burn_fd_source_new(fd, -1, audio.DataBytes()));
+        if (!pSource) {
+            ::close(fd);
+            return nIndex;
+        }
+        if (burn_track_set_source(pTrack.get(), pSource.get()) != BURN_SOURCE_OK
+            || burn_session_add_track(disc.pSession.get(), pTrack.get(), BURN_POS_END) == 0)
+            return nIndex;
+        disc.vTracks.push_back(std::move(pTrack));
+        disc.vTrackBytes.push_back(audio.Blocks(BlockSize) * BlockSize);
+    }
+    return -1;
+}
+
+} // namespace
+
+LibburnBurnDevice::LibburnBurnDevice(std::unique_ptr<LibburnDrive> pDrive,
+    BurnProgressCallback fnProgress, std::vector<std::string> vJobTracks)
+    : m_pDrive(std::move(pDrive))
+    , m_fnProgress(std::move(fnProgress))
+    , m_vJobTracks(std::move(vJobTracks))
+{ }
+
+LibburnBurnDevice::~LibburnBurnDevice() = default;
+
+std::uint8_t LibburnBurnDevice::GetIdentity(BurnDeviceIdentity &identity)
+{
+    const burn_drive_info *pInfo = m_pDrive->Info();
+    if (!pInfo)
+        return 1;
+    identity.strVendor = Trimmed(pInfo->vendor);
+    identity.strVendor.resize(std::max<std::size_t>(identity.strVendor.size(), 8), ' ');
+    identity.strProduct = Trimmed(pInfo->product);
+    identity.strRevision = Trimmed(pInfo->revision);
+    identity.nNumber = 0;
+    return 0;
+}
+
+std::uint8_t LibburnBurnDevice::GetCapabilities(std::array<std::uint8_t, 10> &flags)
+{
+    const burn_drive_info *pInfo = m_pDrive->Info();
+    flags.fill(0);
+    if (!pInfo)
+        return 1;
+    flags[RecorderFlag] = pInfo->write_cdr || pInfo->write_cdrw ? 1 : 0;
+    return 0;
+}
+
+std::uint8_t LibburnBurnDevice::TestUnitReady(BurnCommandReport &report)
+{
+    if (m_pDrive->WaitForDiscStatus() == BURN_DISC_UNREADY)
+        return Failure(report, "The drive does not tell what disc it holds.", GeneralFailure);
+    return Success(report);
+}
+
+std::uint8_t LibburnBurnDevice::GetBufferUnderrunProtection(
+    BurnCommandReport &report, std::uint8_t &bySupported, std::uint8_t &byAvailable)
+{
+    std::unique_ptr<burn_write_opts, WriteOptsFree> pOpts(burn_write_opts_new(m_pDrive->Drive()));
+    if (!pOpts)
+        return Failure(report, "libburn cannot make write options.", GeneralFailure);
+    const bool bSupported = burn_write_opts_set_underrun_proof(pOpts.get(), 1) > 0;
+    bySupported = bSupported ? 1 : 0;
+    byAvailable = bySupported;
+    return Success(report);
+}
+
+std::uint8_t LibburnBurnDevice::EnableBufferUnderrunProtection(
+    BurnCommandReport &report, std::uint8_t byEnable)
+{
+    m_bUnderrunProof = byEnable != 0;
+    return Success(report);
+}
+
+std::uint8_t LibburnBurnDevice::GetSpeeds(BurnCommandReport &report, BurnDeviceSpeeds &speeds)
+{
+    burn_drive *pDrive = m_pDrive->Drive();
+    const int nWriteMaximum = burn_drive_get_write_speed(pDrive);
+    const int nReadMaximum = burn_drive_get_read_speed(pDrive);
+    if (nWriteMaximum <= 0)
+        return Failure(report, "The drive tells no write speed.", GeneralFailure);
+    const int nWrite = m_nWriteKbps > 0 ? std::min(m_nWriteKbps, nWriteMaximum) : nWriteMaximum;
+    speeds = { static_cast<std::uint32_t>(std::max(nReadMaximum, 0)),
+        static_cast<std::uint32_t>(std::max(nReadMaximum, 0)), static_cast<std::uint32_t>(nWrite),
+        static_cast<std::uint32_t>(nWriteMaximum) };
+    return Success(report);
+}
+
+std::uint8_t LibburnBurnDevice::SetSpeeds(
+    BurnCommandReport &report, std::uint32_t nReadKbps, std::uint32_t nWriteKbps)
+{
+    m_nWriteKbps = LibburnMapping::DeviceWriteSpeedKbps(nWriteKbps);
+    burn_drive_set_speed(
+        m_pDrive->Drive(), LibburnMapping::DeviceWriteSpeedKbps(nReadKbps), m_nWriteKbps);
+    return Success(report);
+}
+
+std::uint8_t LibburnBurnDevice::SendOptimumPowerCalibration(BurnCommandReport &report)
+{
+    // libburn calibrates at the start of the write run when asked to.
+    m_bCalibrate = true;
+    return Success(report);
+}
+
+std::uint8_t LibburnBurnDevice::WriteTrackAtOnceFromWavFile(
+    BurnCommandReport &report, const std::string &strPath)
+{
+    const std::size_t nTrack = m_nNextTrack++;
+    if (nTrack >= m_vJobTracks.size() || m_vJobTracks[nTrack] != strPath)
+        return Failure(report, "The track is not the one the drive was prepared for.", EINVAL);
+    if (!m_bRunDone)
+        WriteRun();
+    if (m_nFailedTrack >= 0 && static_cast<std::size_t>(m_nFailedTrack) <= nTrack)
+        return Failure(report, m_strRunError, m_nRunStatus);
+    return Success(report);
+}
+
+void LibburnBurnDevice::WriteRun()
+{
+    m_bRunDone = true;
+    m_nRunStatus = GeneralFailure;
+    burn_drive *pDrive = m_pDrive->Drive();
+    const int nStatus = m_pDrive->WaitForDiscStatus();
+    if (LibburnMapping::MediaResult(nStatus, m_pDrive->Profile()) != DiscMasterResult::Ok) {
+        m_nFailedTrack = 0;
+        m_strRunError = "The drive holds no blank CD-R or CD-RW.";
+        return;
+    }
+    RunDisc disc;
+    std::unique_ptr<burn_write_opts, WriteOptsFree> pOpts(burn_write_opts_new(pDrive));
+    if (const std::int64_t nBad = BuildDisc(disc, m_vJobTracks); nBad >= 0 || !pOpts) {
+        m_nFailedTrack = std::max<std::int64_t>(nBad, 0);
+        m_strRunError = "The track file cannot be read.";
+        return;
+    }
+    burn_write_opts_set_perform_opc(pOpts.get(), m_bCalibrate ? 1 : 0);
+    (void)burn_write_opts_set_underrun_proof(pOpts.get(), m_bUnderrunProof ? 1 : 0);
+    burn_write_opts_set_multi(pOpts.get(), 0);
+    // In Track-At-Once libburn chooses each track's block type from its mode (audio here).
+    char szReasons[BURN_REASONS_LEN] = {};
+    if (burn_write_opts_set_write_type(pOpts.get(), BURN_WRITE_TAO, BURN_BLOCK_MODE1) <= 0
+        || burn_precheck_write(pOpts.get(), disc.pDisc.get(), szReasons, 0) <= 0) {
+        m_nFailedTrack = 0;
+        m_strRunError = std::string("The drive refuses Track-At-Once audio: ") + szReasons;
+        return;
+    }
+    burn_disc_write(pOpts.get(), disc.pDisc.get());
+    burn_progress state {};
+    std::int64_t nLastTrack = 0;
+    for (burn_drive_status status = burn_drive_get_status(pDrive, &state);
+         status != BURN_DRIVE_IDLE; status = burn_drive_get_status(pDrive, &state)) {
+        const LibburnMapping::Phase phase = LibburnMapping::PhaseOf(status);
+        if (phase == LibburnMapping::Phase::Writing || phase == LibburnMapping::Phase::TrackStart) {
+            nLastTrack = state.track;
+            const auto nIndex = static_cast<std::size_t>(std::max(state.track, 0));
+            if (m_fnProgress && nIndex < disc.vTrackBytes.size())
+                m_fnProgress(BurnDeviceLibrary::WriteProgress, disc.vTrackBytes[nIndex],
+                    std::int64_t { std::max(state.sector, 0) } * BlockSize);
+        } else if (phase == LibburnMapping::Phase::Closing) {
+            nLastTrack = static_cast<std::int64_t>(disc.vTracks.size());
+        }
+        std::this_thread::sleep_for(PollInterval);
+    }
+    if (burn_drive_wrote_well(pDrive) == 0) {
+        m_nFailedTrack = nLastTrack;
+        m_strRunError = "The drive did not write the disc well.";
+    }
+}
+
+std::uint8_t LibburnBurnDevice::CloseSession(BurnCommandReport &report)
+{
+    // The write run closed the session when it went well.
+    if (!m_bRunDone)
+        return Failure(report, "No track has been written.", GeneralFailure);
+    if (m_nFailedTrack >= 0)
+        return Failure(report, m_strRunError, m_nRunStatus);
+    return Success(report);
+}
+
+std::uint8_t LibburnBurnDevice::Eject(BurnCommandReport &report)
+{
+    m_pDrive->Release(true);
+    return Success(report);
+}
+
+std::uint8_t LibburnBurnDevice::ReadTrackInformation(
+    BurnCommandReport &report, std::int32_t nTrack, BurnTrackInformation &information)
+{
+    const off_t nFree = burn_disc_available_space(m_pDrive->Drive(), nullptr);
+    information = { nTrack, 0, static_cast<std::int64_t>(nFree) / 2048 };
+    return Success(report);
+}
+
+std::uint8_t LibburnBurnDevice::ReadDiscInformation(
+    BurnCommandReport &report, BurnDiscInformation &information)
+{
+    const int nStatus = m_pDrive->WaitForDiscStatus();
+    if (nStatus == BURN_DISC_UNREADY || nStatus == BURN_DISC_EMPTY)
+        return Failure(report, "The drive holds no disc.", GeneralFailure);
+    information = { nStatus == BURN_DISC_BLANK, nStatus == BURN_DISC_APPENDABLE, 0, 0 };
+    return Success(report);
+}
+
+std::uint8_t LibburnBurnDevice::ProbeWriteModes(
+    BurnCommandReport &report, std::array<std::uint8_t, 4> &byModes)
+{
+    const burn_drive_info *pInfo = m_pDrive->Info();
+    if (!pInfo)
+        return Failure(report, "The drive is gone.", GeneralFailure);
+    byModes.fill(0);
+    byModes[0] = (pInfo->tao_block_types & BURN_BLOCK_RAW0) != 0 ? 1 : 0;
+    byModes[1] = (pInfo->sao_block_types & BURN_BLOCK_SAO) != 0 ? 1 : 0;
+    return Success(report);
+}
+
+std::uint8_t LibburnBurnDevice::PrepareForWriting()
+{
+    return 0;
+}
