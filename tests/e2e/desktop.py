@@ -5,11 +5,14 @@ window manager, and, when asked for, a sound server whose default capture source
 input at the real-time rate (ALSA's "default" device reaches it through ALSA's pulse plugin).
 """
 
+import array
+import math
 import os
 import random
 import shutil
 import signal
 import subprocess
+import sys
 import tempfile
 import threading
 import time
@@ -29,9 +32,21 @@ def missing_tools():
 
 
 def known_input(seconds, seed):
-    """Sound without repeating patterns, so that a lost, doubled or shifted frame shows."""
+    """A chord whose loudness changes every half second, with noise in its low bits, so that the
+    pictures look like sound and a lost, doubled or shifted frame still shows."""
     generator = random.Random(seed)
-    return generator.randbytes(seconds * BYTES_PER_SECOND)
+    half = 22050
+    chord = [math.sin(2 * math.pi * 440 * i / 44100) + math.sin(2 * math.pi * 660 * i / 44100)
+             for i in range(half)]
+    chord = [value for tone in chord for value in (tone, tone * 0.8)]
+    samples = array.array("h")
+    for _ in range(seconds * 2):
+        loudness = generator.uniform(0.15, 0.8) * 16383
+        noise = generator.randbytes(2 * half)
+        samples.extend(int(loudness * tone) + (grain >> 1) - 64 for tone, grain in zip(chord, noise))
+    if sys.byteorder != "little":
+        samples.byteswap()
+    return samples.tobytes()
 
 
 class Desktop:
@@ -212,7 +227,13 @@ class Desktop:
         self.processes.append(process)
         return process
 
-    def close(self):
+    def close(self, failed=False):
+        if failed and "DISPLAY" in self.env:
+            # What the user would have seen, for the test's log.
+            path = os.path.join(os.environ.get("KORVANTEL_E2E_FAILURES", tempfile.gettempdir()),
+                                f"korvantel-e2e-failure-{os.getpid()}.png")
+            if self.run(["import", "-window", "root", path], check=False) is not None:
+                print("screen at the failure:", path)
         self.feeding.clear()
         program = getattr(self, "program", None)
         if program is not None and program.poll() is None:

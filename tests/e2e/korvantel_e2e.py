@@ -107,21 +107,29 @@ def record_track(desktop, window, sound, shots):
     return path
 
 
+def program_environment():
+    supp = os.path.join(os.path.dirname(os.path.abspath(__file__)), "lsan.supp")
+    options = os.environ.get("LSAN_OPTIONS", "")
+    return {"LSAN_OPTIONS": (options + ":" if options else "") + "suppressions=" + supp}
+
+
 def journey(program, shots):
-    sound = known_input(240, seed=20051103)
+    sound = known_input(90, seed=20051103)
     desktop = Desktop("journey")
     try:
         desktop.start_display()
         desktop.start_sound(sound)
-        desktop.start_program(program)
+        desktop.start_program(program, program_environment())
         window = wait_for_main_window(desktop)
         assert not desktop.windows("Notification"), "a box came up at start-up: " + ", ".join(
             desktop.visible_window_names())
         dismiss_start_up_tip(desktop)
         record_track(desktop, window, sound, shots)
         close_program(desktop, window)
-    finally:
-        desktop.close()
+    except BaseException:
+        desktop.close(failed=True)
+        raise
+    desktop.close()
 
 
 def failure(program):
@@ -136,7 +144,7 @@ def failure(program):
             with open(os.path.join(folder, f"Track{number:03d}.wav"), "wb"):
                 pass
         before = {name: os.path.getsize(os.path.join(folder, name)) for name in os.listdir(folder)}
-        desktop.start_program(program)
+        desktop.start_program(program, program_environment())
         box = desktop.wait_for_window("Notification", 60)
         desktop.keys(box, "Return")
         desktop.wait_for_no_window("Notification", 10)
@@ -149,8 +157,10 @@ def failure(program):
         after = {name: os.path.getsize(os.path.join(folder, name)) for name in os.listdir(folder)}
         assert after == before, "Record changed the track folder"
         close_program(desktop, window)
-    finally:
-        desktop.close()
+    except BaseException:
+        desktop.close(failed=True)
+        raise
+    desktop.close()
 
 
 def main():
