@@ -208,6 +208,11 @@ class Desktop:
         self.run(["xdotool", "mousemove", "--window", window, str(x), str(y), "click", "1"])
         time.sleep(0.3)
 
+    def window_size(self, window):
+        out = self.run(["xdotool", "getwindowgeometry", "--shell", window])
+        values = dict(line.split("=", 1) for line in out.splitlines() if "=" in line)
+        return int(values["WIDTH"]), int(values["HEIGHT"])
+
     def screenshot(self, window, path):
         self.run(["import", "-window", window, path])
 

@@ -113,18 +113,56 @@ def program_environment():
     return {"LSAN_OPTIONS": (options + ":" if options else "") + "suppressions=" + supp}
 
 
+def burn_checked_tracks(desktop, window, tracks, shots):
+    """Burns the checked tracks through the image recorder with the dialog's defaults."""
+    images = desktop.env["KORVANTEL_IMAGE_RECORDER"]
+    desktop.keys(window, "ctrl+b")
+    dialog = desktop.wait_for_window("Burn CD", 30)
+    time.sleep(1)
+    # "Burn CD" is the left one of the two buttons in the dialog's bottom right corner.
+    width, height = desktop.window_size(dialog)
+    desktop.click(dialog, width - 150, height - 22)
+    image = os.path.join(images, "disc1.bin")
+    assert desktop.wait_for(lambda: os.path.exists(os.path.join(images, "disc1.cue")), 120), (
+        "no disc was written; recorder log:\n" + read_text(os.path.join(images, "recorder.log")))
+    time.sleep(1)
+    if shots:
+        desktop.screenshot(dialog, os.path.join(shots, "burn-dialog.png"))
+    expected = b""
+    for track in tracks:
+        data = read_wav(track)
+        expected += data + bytes(-len(data) % 2352)
+    with open(image, "rb") as disc:
+        written = disc.read()
+    assert written == expected, (
+        f"the image holds {len(written)} bytes, not the {len(expected)} of the tracks' sectors")
+    desktop.keys(dialog, "Escape")
+    desktop.wait_for_no_window("Burn CD", 30)
+
+
+def read_text(path):
+    try:
+        with open(path, encoding="utf-8", errors="replace") as text:
+            return text.read()
+    except OSError:
+        return ""
+
+
 def journey(program, shots):
     sound = known_input(90, seed=20051103)
     desktop = Desktop("journey")
     try:
         desktop.start_display()
         desktop.start_sound(sound)
+        images = os.path.join(desktop.root, "images")
+        desktop.env["KORVANTEL_IMAGE_RECORDER"] = images
         desktop.start_program(program, program_environment())
         window = wait_for_main_window(desktop)
         assert not desktop.windows("Notification"), "a box came up at start-up: " + ", ".join(
             desktop.visible_window_names())
         dismiss_start_up_tip(desktop)
-        record_track(desktop, window, sound, shots)
+        track = record_track(desktop, window, sound, shots)
+        burn_checked_tracks(desktop, window, [track], shots)
         close_program(desktop, window)
     except BaseException:
         desktop.close(failed=True)
