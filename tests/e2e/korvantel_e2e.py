@@ -54,9 +54,10 @@ def wait_for_main_window(desktop):
 
 
 def dismiss_start_up_tip(desktop):
-    for name in ("Tip of the Day", "Tips"):
-        for window in desktop.windows(name):
-            desktop.keys(window, "Escape")
+    # A new user is offered a tip once the window has run for a moment; it holds the window.
+    tip = desktop.wait_for_window("Korvantel Tips", 30)
+    desktop.keys(tip, "Escape")
+    desktop.wait_for_no_window("Korvantel Tips", 10)
 
 
 def close_program(desktop, window):
@@ -189,9 +190,10 @@ def failure(program):
         window = desktop.wait_for_window(MAIN_WINDOW, 30)
         dismiss_start_up_tip(desktop)
         desktop.keys(window, "ctrl+r")
-        time.sleep(2)
-        for box in desktop.windows("Notification"):
-            desktop.keys(box, "Return")
+        # Record tries the device again and says why it cannot record.
+        box = desktop.wait_for_window("Notification", 10)
+        desktop.keys(box, "Return")
+        desktop.wait_for_no_window("Notification", 10)
         after = {name: os.path.getsize(os.path.join(folder, name)) for name in os.listdir(folder)}
         assert after == before, "Record changed the track folder"
         close_program(desktop, window)
