@@ -9,7 +9,8 @@ build_pkgs=(
   libasound2-dev libmp3lame-dev libvorbis-dev libogg-dev libburn-dev
   libcanberra-dev libgtest-dev libgmock-dev libxcb1-dev
 )
-test_pkgs=(lame vorbis-tools sox alsa-utils libasound2-plugins xauth openssl xvfb)
+test_pkgs=(lame vorbis-tools sox alsa-utils libasound2-plugins xauth openssl
+  python3 xvfb xdotool openbox imagemagick pulseaudio)
 
 want=("${build_pkgs[@]}")
 if [[ "${1:-}" == "--test" ]]; then

@@ -75,6 +75,8 @@ TEST(KorvantelProgramTest, StartsRunsAndEndsWhenItsWindowIsClosed)
     EXPECT_FALSE(program.waitForFinished(3000));
     EXPECT_EQ(program.state(), QProcess::Running);
 
+    // A new user is offered the start-up tip, which holds the main window until it closes.
+    ASSERT_TRUE(display.CloseWindow("Korvantel Tips", 30000));
     ASSERT_TRUE(display.CloseWindow("Korvantel CD Recorder and Editor", 60000));
     ASSERT_TRUE(program.waitForFinished(30000));
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);

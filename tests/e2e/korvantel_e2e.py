@@ -1,0 +1,237 @@
+#!/usr/bin/env python3
+"""Drives the real program on a real X server with key and mouse events only, and checks the
+files it writes.
+
+    korvantel_e2e.py PROGRAM journey [SCREENSHOT_FOLDER]
+    korvantel_e2e.py PROGRAM failure
+
+journey: record a track from a sound server's capture source that plays a known input, and
+close the program. failure: a capture device that cannot be opened and a track folder without
+a free name: clear boxes, nothing written, a clean close.
+Exit status 77 means the machine cannot start an X server (the test is skipped).
+"""
+
+import os
+import struct
+import sys
+import time
+import traceback
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+from desktop import BYTES_PER_SECOND, Desktop, Skip, known_input, missing_tools  # noqa: E402
+
+MAIN_WINDOW = "Korvantel CD Recorder and Editor"
+SETTINGS_FILE = os.path.join("Ferrovaleworks Software", "Korvantel CD Recorder.kreg")
+SANITIZER_MARKERS = ("Sanitizer", "runtime error", "terminate called", "Segmentation fault")
+SKIP = 77
+
+
+def read_wav(path):
+    with open(path, "rb") as wav:
+        data = wav.read()
+    assert len(data) >= 44, f"{path}: {len(data)} bytes"
+    riff, riff_size, wave, fmt, fmt_size = struct.unpack_from("<4sI4s4sI", data, 0)
+    tag, channels, rate, byte_rate, align, bits = struct.unpack_from("<HHIIHH", data, 20)
+    data_id, data_size = struct.unpack_from("<4sI", data, 36)
+    header = (riff, riff_size, wave, fmt, fmt_size, tag, channels, rate, byte_rate, align, bits,
+              data_id, data_size)
+    canonical = (b"RIFF", len(data) - 8, b"WAVE", b"fmt ", 16, 1, 2, 44100, BYTES_PER_SECOND, 4,
+                 16, b"data", len(data) - 44)
+    assert header == canonical, f"{path}: header {header}, expected {canonical}"
+    return data[44:]
+
+
+def track_folder(desktop):
+    return os.path.join(desktop.home, "KorvantelTracks")
+
+
+def wait_for_main_window(desktop):
+    window = desktop.wait_for_window(MAIN_WINDOW, 60)
+    # The splash closes itself after two seconds; start-up boxes are answered by the caller.
+    time.sleep(2.5)
+    return window
+
+
+def dismiss_start_up_tip(desktop):
+    # A new user is offered a tip once the window has run for a moment; it holds the window.
+    tip = desktop.wait_for_window("Korvantel Tips", 30)
+    desktop.keys(tip, "Escape")
+    desktop.wait_for_no_window("Korvantel Tips", 10)
+
+
+def close_program(desktop, window):
+    desktop.keys(window, "alt+F4")
+    try:
+        status = desktop.program.wait(60)
+    except Exception:
+        raise AssertionError("the program did not end after its main window was closed")
+    errors = desktop.program_errors()
+    for marker in SANITIZER_MARKERS:
+        assert marker not in errors, f"the program reported {marker!r}:\n{errors}"
+    assert status == 0, f"exit status {status}:\n{errors}"
+    settings = os.path.join(desktop.env["XDG_CONFIG_HOME"], SETTINGS_FILE)
+    assert os.path.isfile(settings), "no settings file written"
+    with open(settings, encoding="utf-8", errors="replace") as stored:
+        text = stored.read()
+    assert "InputLevel" in text, f"settings without the window's values:\n{text}"
+
+
+def record_track(desktop, window, sound, shots):
+    folder = track_folder(desktop)
+    desktop.wait_for(lambda: os.path.isdir(folder), 10)
+    before = set(os.listdir(folder))
+    desktop.keys(window, "ctrl+r")
+    assert desktop.wait_for(lambda: set(os.listdir(folder)) - before, 10), "Record wrote no file"
+    time.sleep(3)
+    if shots:
+        desktop.screenshot(window, os.path.join(shots, "main-window-recording.png"))
+    desktop.keys(window, "ctrl+r")
+    (name,) = set(os.listdir(folder)) - before
+    assert name == "Track001.wav", name
+    path = os.path.join(folder, name)
+
+    def finished():
+        with open(path, "rb") as wav:
+            header = wav.read(44)
+        return len(header) == 44 and struct.unpack_from("<I", header, 40)[0] > 0
+
+    assert desktop.wait_for(finished, 10), "the header was never finished"
+    data = read_wav(path)
+    assert len(data) >= 2 * BYTES_PER_SECOND, f"only {len(data)} bytes recorded in about 3 s"
+    # The recorder listens from start-up: the track is a stretch of the input, starting at a
+    # whole frame somewhere after its beginning.
+    offset = sound.find(data[:4096])
+    assert offset >= 0, "the track does not start with a piece of the known input"
+    assert offset % 4 == 0, f"the track starts inside a frame (byte {offset})"
+    assert sound[offset:offset + len(data)] == data, "the track is not one stretch of the input"
+    return path
+
+
+def program_environment():
+    supp = os.path.join(os.path.dirname(os.path.abspath(__file__)), "lsan.supp")
+    options = os.environ.get("LSAN_OPTIONS", "")
+    return {"LSAN_OPTIONS": (options + ":" if options else "") + "suppressions=" + supp}
+
+
+def burn_checked_tracks(desktop, window, tracks, shots):
+    """Burns the checked tracks through the image recorder with the dialog's defaults."""
+    images = desktop.env["KORVANTEL_IMAGE_RECORDER"]
+    desktop.keys(window, "ctrl+b")
+    dialog = desktop.wait_for_window("Burn CD", 30)
+    time.sleep(1)
+    # "Burn CD" is the left one of the two buttons in the dialog's bottom right corner.
+    width, height = desktop.window_size(dialog)
+    desktop.click(dialog, width - 150, height - 22)
+    image = os.path.join(images, "disc1.bin")
+    assert desktop.wait_for(lambda: os.path.exists(os.path.join(images, "disc1.cue")), 120), (
+        "no disc was written; recorder log:\n" + read_text(os.path.join(images, "recorder.log")))
+    time.sleep(1)
+    if shots:
+        desktop.screenshot(dialog, os.path.join(shots, "burn-dialog.png"))
+    expected = b""
+    for track in tracks:
+        data = read_wav(track)
+        expected += data + bytes(-len(data) % 2352)
+    with open(image, "rb") as disc:
+        written = disc.read()
+    assert written == expected, (
+        f"the image holds {len(written)} bytes, not the {len(expected)} of the tracks' sectors")
+    desktop.keys(dialog, "Escape")
+    desktop.wait_for_no_window("Burn CD", 30)
+
+
+def read_text(path):
+    try:
+        with open(path, encoding="utf-8", errors="replace") as text:
+            return text.read()
+    except OSError:
+        return ""
+
+
+def journey(program, shots):
+    sound = known_input(90, seed=20051103)
+    desktop = Desktop("journey")
+    try:
+        desktop.start_display()
+        desktop.start_sound(sound)
+        images = os.path.join(desktop.root, "images")
+        desktop.env["KORVANTEL_IMAGE_RECORDER"] = images
+        desktop.start_program(program, program_environment())
+        window = wait_for_main_window(desktop)
+        assert not desktop.windows("Notification"), "a box came up at start-up: " + ", ".join(
+            desktop.visible_window_names())
+        dismiss_start_up_tip(desktop)
+        track = record_track(desktop, window, sound, shots)
+        burn_checked_tracks(desktop, window, [track], shots)
+        close_program(desktop, window)
+    except BaseException:
+        desktop.close(failed=True)
+        raise
+    desktop.close()
+
+
+def failure(program):
+    desktop = Desktop("failure")
+    try:
+        desktop.start_display()
+        desktop.write_alsa_config("pcm.!default { type hw card 31 }\nctl.!default { type hw card 31 }\n")
+        folder = os.path.join(desktop.home, "KorvantelTracks")
+        os.makedirs(folder)
+        # Every name Record could take is taken.
+        for number in range(1000):
+            with open(os.path.join(folder, f"Track{number:03d}.wav"), "wb"):
+                pass
+        before = {name: os.path.getsize(os.path.join(folder, name)) for name in os.listdir(folder)}
+        desktop.start_program(program, program_environment())
+        box = desktop.wait_for_window("Notification", 60)
+        desktop.keys(box, "Return")
+        desktop.wait_for_no_window("Notification", 10)
+        window = desktop.wait_for_window(MAIN_WINDOW, 30)
+        dismiss_start_up_tip(desktop)
+        desktop.keys(window, "ctrl+r")
+        # Record tries the device again and says why it cannot record.
+        box = desktop.wait_for_window("Notification", 10)
+        desktop.keys(box, "Return")
+        desktop.wait_for_no_window("Notification", 10)
+        after = {name: os.path.getsize(os.path.join(folder, name)) for name in os.listdir(folder)}
+        assert after == before, "Record changed the track folder"
+        close_program(desktop, window)
+    except BaseException:
+        desktop.close(failed=True)
+        raise
+    desktop.close()
+
+
+def main():
+    if len(sys.argv) < 3:
+        print(__doc__)
+        return 2
+    program, scenario = sys.argv[1], sys.argv[2]
+    missing = missing_tools()
+    if missing:
+        print("SKIP: missing " + ", ".join(missing) + " (scripts/install-deps.sh --test)")
+        return SKIP
+    try:
+        if scenario == "journey":
+            shots = sys.argv[3] if len(sys.argv) > 3 else os.environ.get("KORVANTEL_E2E_SHOTS")
+            if shots:
+                os.makedirs(shots, exist_ok=True)
+            journey(program, shots)
+        elif scenario == "failure":
+            failure(program)
+        else:
+            print(__doc__)
+            return 2
+    except Skip as reason:
+        print(f"SKIP: {reason}")
+        return SKIP
+    except AssertionError:
+        traceback.print_exc()
+        return 1
+    print(f"{scenario}: passed")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
