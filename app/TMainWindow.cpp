@@ -2,7 +2,7 @@
 
 #include "app/FormLook.h"
 #include "app/MainWindowImages.h"
-#include "app/TBufferPaint.h"
+#include "editor/TBufferPaint.h"
 #include "editor/TTrackEditDocument.h"
 #include "engine/base/FileStream.h"
 #include "engine/base/UtilFuncsMessageBoxes.h"
@@ -221,6 +221,7 @@ void TMainWindow::CreateActions()
         QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::ALT | Qt::Key_P), -1);
     connect(m_pActToggleRecord, &QAction::triggered, this, &TMainWindow::actToggleRecordExecute);
     connect(m_pActPauseRecord, &QAction::triggered, this, &TMainWindow::actPauseRecordExecute);
+    connect(m_pActEdit, &QAction::triggered, this, &TMainWindow::actEditExecute);
     connect(m_pActPlay, &QAction::triggered, this, &TMainWindow::actPlayExecute);
     connect(m_pActDelete, &QAction::triggered, this, &TMainWindow::actDeleteExecute);
     connect(m_pActDeleteChecked, &QAction::triggered, this, &TMainWindow::actDeleteCheckedExecute);
@@ -248,6 +249,8 @@ void TMainWindow::CreateMenus()
     m_pMenuTools = m_pTBXToolbar->addMenu(QStringLiteral("Tools"));
     m_pMenuNewTrackEditor = NewMenuItem(
         m_pMenuTools, QStringLiteral("menuNewTrackEditor"), QStringLiteral("Track Editor"));
+    connect(
+        m_pMenuNewTrackEditor, &QAction::triggered, this, &TMainWindow::menuNewTrackEditorClick);
     m_pMenuOptions =
         NewMenuItem(m_pMenuTools, QStringLiteral("menuOptions"), QStringLiteral("Options..."));
     connect(m_pMenuOptions, &QAction::triggered, this, &TMainWindow::menuOptionsClick);

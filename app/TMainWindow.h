@@ -132,6 +132,8 @@ public:
     void scrollFilesChange();
     void glSplitter1Moved();
 
+    void actEditExecute();
+    void menuNewTrackEditorClick();
     void actPlayExecute();
     // A double click on a row plays its track.
     void gridFilesDblClickCell(int nRow, int nColumn);
@@ -235,6 +237,8 @@ private:
     void DrawNameItem(
         QPainter &painter, const QStyleOptionViewItem &option, const std::wstring &strName) const;
     [[nodiscard]] bool CurrentTrackRowValid() const;
+    // A new editor window owned by this one, asked before this window closes.
+    void OpenTrackEditor(const QString &strPath);
     // The name in the current row; empty when there is no usable row.
     [[nodiscard]] QString CurrentTrackName() const;
     [[nodiscard]] QString TrackPath(const QString &strName) const;

@@ -1,9 +1,9 @@
 // The Burn command: the checked tracks go to the burn dialog while monitoring rests.
 
-#include "app/TBufferPaint.h"
 #include "app/TMainWindow.h"
 #include "app/TTrackListModel.h"
 #include "burn/TBurnerForm.h"
+#include "editor/TBufferPaint.h"
 #include "engine/base/UtilFuncsMessageBoxes.h"
 
 #include <QDir>

@@ -2,6 +2,8 @@
 // read of the same file with cat. Each is timed with the file's pages first dropped from the
 // page cache (cold) and then again with them cached (warm).
 // Run: bench/run.sh
+#include "bench/OverviewTrack.h"
+
 #include "engine/base/FileStream.h"
 #include "engine/wave/TSoundDigestWav.h"
 #include "engine/wave/WaveFileUtils.h"
@@ -19,33 +21,10 @@
 
 namespace {
 
-constexpr std::int64_t s_nFrames = 60LL * 60 * 44100;
+using OverviewTrack::s_nFrames;
+using OverviewTrack::Seconds;
+using OverviewTrack::TimeCat;
 constexpr std::uint32_t s_nColumns = 1000;
-
-double Seconds(std::chrono::steady_clock::duration duration)
-{
-    return std::chrono::duration<double>(duration).count();
-}
-
-void WriteTrack(const std::string &path)
-{
-    FileStream stream(path, FileStream::Mode::Create);
-    WaveFileUtils::WriteWavHeader(
-        stream, WaveFileUtils::GetWavHeaderSize(), s_nFrames, 44100, 2, 16);
-    std::vector<std::uint32_t> vBlock(1 << 18);
-    std::uint32_t nState = 12345;
-    for (std::int64_t nDone = 0; nDone < s_nFrames;) {
-        const auto nCount = static_cast<std::size_t>(
-            std::min<std::int64_t>(static_cast<std::int64_t>(vBlock.size()), s_nFrames - nDone));
-        for (std::size_t i = 0; i < nCount; ++i) {
-            nState = nState * 1664525u + 1013904223u;
-            vBlock[i] = nState;
-        }
-        stream.Write(vBlock.data(), nCount * sizeof(std::uint32_t));
-        nDone += static_cast<std::int64_t>(nCount);
-    }
-    stream.Flush();
-}
 
 // Drops this one file's pages from the page cache.
 void DropFromCache(const std::string &path)
@@ -56,15 +35,6 @@ void DropFromCache(const std::string &path)
     ::fdatasync(nDescriptor);
     ::posix_fadvise(nDescriptor, 0, 0, POSIX_FADV_DONTNEED);
     ::close(nDescriptor);
-}
-
-double TimeCat(const std::string &path)
-{
-    const std::string command = "cat '" + path + "' > /dev/null";
-    const auto start = std::chrono::steady_clock::now();
-    if (std::system(command.c_str()) != 0)
-        std::fprintf(stderr, "cat failed\n");
-    return Seconds(std::chrono::steady_clock::now() - start);
 }
 
 // Bytes this process has read through read calls so far (the kernel's rchar count).
@@ -106,7 +76,7 @@ int main()
         std::filesystem::temp_directory_path() / ("digest_bench_" + std::to_string(::getpid()));
     std::filesystem::create_directory(folder);
     const std::string path = (folder / "Track060min.wav").string();
-    WriteTrack(path);
+    OverviewTrack::Write(path);
     const double dMegabytes = static_cast<double>(std::filesystem::file_size(path)) / 1e6;
     std::printf("60-minute track: %lld frames, %.1f MB, %u columns\n",
         static_cast<long long>(s_nFrames), dMegabytes, s_nColumns);

@@ -32,6 +32,10 @@ public:
     // maker's short name until the program's identity is set).
     static void ForgetProgramSettings()
     {
+        // A window's test pointed the settings file at its own folder, which is gone now; the
+        // settings of this test live in this test's folder.
+        QSettings::setPath(
+            RegistryFormat(), QSettings::UserScope, qEnvironmentVariable("XDG_CONFIG_HOME"));
         for (const char *pszStore : { "Ferrovaleworks Software", "Ferrovaleworks" })
             ConfigHome::Remove(QString::fromLatin1(pszStore));
     }

@@ -1,0 +1,154 @@
+// A 60-minute track opened in an editor window (offscreen): the time to the first painted
+// overview and of ten Zoom Ins each to its overview, against one read of the file with cat and
+// the overview alone computed by a reader of our own. While the editor works, a 1 ms timer on the
+// user-interface thread measures the longest time that thread could not run it (a stall).
+// Run: bench/run.sh editor_bench
+#include "bench/OverviewTrack.h"
+
+#include "editor/TBufferPaint.h"
+#include "editor/TTrackEditFrame.h"
+#include "editor/TTrackEditor.h"
+#include "editor/TZoomler.h"
+#include "engine/wave/TSoundDigestWav.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTimer>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+namespace {
+
+using OverviewTrack::s_nFrames;
+using OverviewTrack::Seconds;
+using OverviewTrack::TimeCat;
+constexpr int s_nDisplayWidth = 1000;
+constexpr int s_nZoomIns = 10;
+
+double TimeOverview(const std::string &path)
+{
+    const auto start = std::chrono::steady_clock::now();
+    TSoundDigestWavPtr pReader(new TSoundDigestWav);
+    pReader->SetFileName(path);
+    if (pReader->BeginDigest(0, -1, s_nDisplayWidth) != s_nDisplayWidth)
+        std::fprintf(stderr, "request refused\n");
+    std::vector<TSoundDigest::SampleDigest> vColumns;
+    while (pReader->DigestSome(vColumns) < s_nDisplayWidth) { }
+    return Seconds(std::chrono::steady_clock::now() - start);
+}
+
+// The longest gap between two runs of a 1 ms timer on this thread while it is armed.
+class StallMeter
+{
+public:
+    StallMeter()
+    {
+        m_timer.setInterval(1);
+        m_timer.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&m_timer, &QTimer::timeout,
+            [this] { m_nLongest = std::max(m_nLongest, m_clock.restart()); });
+    }
+    void Start()
+    {
+        m_nLongest = 0;
+        m_clock.start();
+        m_timer.start();
+    }
+    qint64 Stop()
+    {
+        m_timer.stop();
+        return std::max(m_nLongest, m_clock.elapsed());
+    }
+
+private:
+    QTimer m_timer;
+    QElapsedTimer m_clock;
+    qint64 m_nLongest = 0;
+};
+
+bool WaitFor(const std::function<bool()> &fnDone)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!fnDone()) {
+        if (timer.elapsed() > 600000)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+    }
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QApplication application(argc, argv);
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("editor_bench_" + std::to_string(::getpid()));
+    std::filesystem::create_directory(folder);
+    ::setenv("TMPDIR", folder.c_str(), 1);
+    const std::string path = (folder / "Track060min.wav").string();
+    OverviewTrack::Write(path);
+    std::printf("60-minute track: %lld frames, %.1f MB, display %d pixels\n",
+        static_cast<long long>(s_nFrames),
+        static_cast<double>(std::filesystem::file_size(path)) / 1e6, s_nDisplayWidth);
+
+    const double dCat = TimeCat(path);
+    const double dOverview = TimeOverview(path);
+
+    StallMeter meter;
+    const auto start = std::chrono::steady_clock::now();
+    meter.Start();
+    auto *pEditor = new TTrackEditor(nullptr, QString::fromStdString(path));
+    TTrackEditFrame &frame = *pEditor->Frame();
+    frame.WavDisplay()->setFixedSize(s_nDisplayWidth, 200);
+    // Showing imports the track (the progress dialog), then asks for the overview.
+    pEditor->show();
+    const auto loaded = std::chrono::steady_clock::now();
+    const qint64 nLoadStall = meter.Stop();
+    meter.Start();
+    const bool bOpened =
+        WaitFor([&] { return frame.GetFrameCount() == s_nFrames && frame.IsOverviewDone(); });
+    frame.WavDisplay()->repaint();
+    const auto painted = std::chrono::steady_clock::now();
+    qint64 nDigestStall = meter.Stop();
+    std::printf("cat of the track            %7.3f s\n", dCat);
+    std::printf("overview alone (1 reader)   %7.3f s\n", dOverview);
+    std::printf("editor: import (load chain) %7.3f s, longest stall %lld ms\n",
+        Seconds(loaded - start), static_cast<long long>(nLoadStall));
+    std::printf("editor: overview to paint   %7.3f s  (open to first painted overview %.3f s)%s\n",
+        Seconds(painted - loaded), Seconds(painted - start), bOpened ? "" : "  TIMED OUT");
+
+    double dZoomTotal = 0.0;
+    double dSlowestZoom = 0.0;
+    for (int i = 0; i < s_nZoomIns; ++i) {
+        const auto zoomStart = std::chrono::steady_clock::now();
+        meter.Start();
+        frame.actZoomInClick();
+        WaitFor([&] { return frame.IsOverviewDone(); });
+        frame.WavDisplay()->repaint();
+        nDigestStall = std::max(nDigestStall, meter.Stop());
+        const double dZoom = Seconds(std::chrono::steady_clock::now() - zoomStart);
+        dZoomTotal += dZoom;
+        dSlowestZoom = std::max(dSlowestZoom, dZoom);
+    }
+    std::printf("ten Zoom Ins to their overviews %7.3f s (slowest %.3f s), view now %.0f frames\n",
+        dZoomTotal, dSlowestZoom, frame.Zoomler()->Finish() - frame.Zoomler()->Start());
+    std::printf("longest user-interface stall while overviews ran: %lld ms\n",
+        static_cast<long long>(nDigestStall));
+
+    delete pEditor;
+    std::filesystem::remove_all(folder);
+    return 0;
+}
