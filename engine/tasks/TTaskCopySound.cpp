@@ -75,6 +75,17 @@ void TTaskCopySound::Prepare()
     m_nTotal = ClampUnits((m_nLast - m_nFirst + 1) / s_nBlockFrames + 1);
 }
 
+void TTaskCopySound::PrepareWithoutSource(std::int64_t nFrames)
+{
+    TTask::Prepare();
+    m_strError.clear();
+    m_pSrc.reset();
+    m_bWithoutSource = true;
+    m_nFirst = 0;
+    m_nLast = nFrames - 1;
+    m_nTotal = ClampUnits(std::max<std::int64_t>(nFrames, 0) / s_nBlockFrames + 1);
+}
+
 void TTaskCopySound::Fail(const std::string &text)
 {
     if (m_strError.empty())
@@ -164,7 +175,7 @@ void TTaskCopySound::DoTask()
 {
     ZLog(0, "TTaskCopySound::DoTask", "Task %d", GetId());
     // The source is closed once the task has run; a chain started again cannot copy it anew.
-    if (m_strError.empty() && !m_pSrc)
+    if (m_strError.empty() && !m_pSrc && !m_bWithoutSource)
         m_strError = s_pszErrorReadingSource;
     if (!m_strError.empty())
         SetStatus(m_strError);
@@ -186,7 +197,10 @@ void TTaskCopySound::DoTask()
                 nWritten = nBytes;
             } else {
                 try {
-                    nRead = ReadFrames(*m_pSrc, m_nSrcDataOffset, m_nFirst + m_nFramesRead,
+                    // A task without a source makes its frames; it is handed the destination
+                    // only so that the hook always sees an open stream.
+                    FileStream &source = m_bWithoutSource ? *m_pDst : *m_pSrc;
+                    nRead = ReadFrames(source, m_nSrcDataOffset, m_nFirst + m_nFramesRead,
                         m_vBuffer.data(), nBytes);
                 } catch (const std::exception &) {
                     Fail(s_pszReadData);

@@ -1,0 +1,100 @@
+#include "engine/effects/FILTER.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <new>
+
+namespace {
+
+constexpr std::int64_t s_nLargestPadded = std::int64_t(1) << 30;
+
+double GaussianEdge(double dFrequency, double dCutOff, double dWidth)
+{
+    const double d = (dFrequency - dCutOff) / dWidth;
+    return std::exp(-(d * d));
+}
+
+} // namespace
+
+FILTER::FILTER(std::int32_t nCount, const double *pSamples, std::int32_t nPad, bool bQmf)
+    : m_nCount(nCount)
+{
+    if (nCount <= 0)
+        return;
+    const std::int64_t nWanted = std::int64_t(nCount) + std::llabs(nPad);
+    std::int64_t r = 2;
+    while (r < nWanted && r < s_nLargestPadded)
+        r *= 2;
+    m_nPadded = r;
+    m_nHalf = static_cast<std::int32_t>(r / 2);
+    try {
+        m_vMemory.assign(static_cast<std::size_t>(4 * m_nHalf), 0.0);
+        m_pFFT = std::make_unique<MRFFT>(m_nHalf);
+        if (bQmf)
+            m_pQmfFFT = std::make_unique<MRFFT>(static_cast<std::int32_t>(r));
+    } catch (const std::bad_alloc &) {
+        m_vMemory = {};
+        m_pFFT.reset();
+        m_pQmfFFT.reset();
+        return;
+    }
+    if (!m_pFFT->IsUsable() || (m_pQmfFFT && !m_pQmfFFT->IsUsable()))
+        return;
+
+    if (r > nCount) {
+        if (nPad >= 0) {
+            m_dOffset = pSamples[0];
+            // One sample has no line through it: it is its own offset.
+            m_dSlope = nCount > 1 ? (pSamples[nCount - 1] - pSamples[0]) / (nCount - 1) : 0.0;
+        } else {
+            double dSum = 0.0;
+            for (std::int32_t i = 0; i < nCount; ++i)
+                dSum += pSamples[i];
+            m_dOffset = dSum / nCount;
+        }
+    }
+    double *pRe = m_vMemory.data();
+    double *pIm = pRe + m_nHalf;
+    for (std::int32_t i = 0; i < nCount; ++i) {
+        const double y = (pSamples[i] - m_dOffset) - i * m_dSlope;
+        (i % 2 == 0 ? pRe : pIm)[i / 2] = y;
+    }
+    m_pFFT->ForwardReal(pRe, pIm);
+    m_bUsable = true;
+}
+
+template <typename Gain> void FILTER::Weigh(Gain gain, double dHalfRateGain, double *pOut)
+{
+    const double *pRe = m_vMemory.data();
+    const double *pIm = pRe + m_nHalf;
+    double *pWorkRe = m_vMemory.data() + 2 * static_cast<std::size_t>(m_nHalf);
+    double *pWorkIm = pWorkRe + m_nHalf;
+    const auto dPadded = static_cast<double>(m_nPadded);
+    for (std::int32_t k = 0; k < m_nHalf; ++k) {
+        const double g = gain(k / dPadded);
+        pWorkRe[k] = pRe[k] * g;
+        pWorkIm[k] = pIm[k] * g;
+    }
+    pWorkIm[0] = pIm[0] * dHalfRateGain;
+    m_pFFT->InverseReal(pWorkRe, pWorkIm);
+    for (std::int32_t i = 0; i < m_nCount; ++i)
+        pOut[i] = (i % 2 == 0 ? pWorkRe : pWorkIm)[i / 2];
+}
+
+void FILTER::LowPass(double dCutOff, double dWidth, double *pOut)
+{
+    if (!m_bUsable)
+        return;
+    Weigh([&](double f) { return f <= dCutOff ? 1.0 : GaussianEdge(f, dCutOff, dWidth); },
+        GaussianEdge(0.5, dCutOff, dWidth), pOut);
+    for (std::int32_t i = 0; i < m_nCount; ++i)
+        pOut[i] = pOut[i] + m_dOffset + i * m_dSlope;
+}
+
+void FILTER::HighPass(double dCutOff, double dWidth, double *pOut)
+{
+    if (!m_bUsable)
+        return;
+    Weigh(
+        [&](double f) { return f < dCutOff ? GaussianEdge(f, dCutOff, dWidth) : 1.0; }, 1.0, pOut);
+}

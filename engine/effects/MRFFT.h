@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+// A complex discrete Fourier transform of one fixed length on separate real and imaginary
+// arrays, with the real-input wrappers the spectral filter needs. Powers of two run as a radix-2
+// transform, other lengths as a direct one. Immutable after construction: one object may serve
+// several threads.
+class MRFFT
+{
+public:
+    // The span and total factors of the classic interface; this program always passes 1.
+    explicit MRFFT(
+        std::int32_t nLength, std::int32_t nSpanFactor = 1, std::int32_t nTotalFactor = 1);
+
+    // False when the tables could not be allocated or the length is not positive.
+    [[nodiscard]] bool IsUsable() const { return m_bUsable; }
+    [[nodiscard]] std::int32_t Length() const { return m_nLength; }
+
+    // In place: X[k] = sum over j of x[j] * exp(nSign * 2 pi i j k / N), nSign +1 or -1, no
+    // scaling.
+    void Transform(double *pRe, double *pIm, int nSign) const;
+    // Real transform of 2N samples packed pRe[j] = x[2j], pIm[j] = x[2j + 1]: afterwards pRe[0]
+    // holds X[0], pIm[0] the real term X[N] at half the sampling rate, and pRe[k] + i pIm[k] holds
+    // X[k] = sum over j < 2N of x[j] * exp(+i pi j k / N) for k = 1 .. N - 1.
+    void ForwardReal(double *pRe, double *pIm) const;
+    // The exact inverse of ForwardReal, scaling included.
+    void InverseReal(double *pRe, double *pIm) const;
+
+private:
+    void TransformRadix2(double *pRe, double *pIm, int nSign) const;
+    void TransformDirect(double *pRe, double *pIm, int nSign) const;
+    // The real wrappers' untangling loop, for theta = +-pi / N.
+    void Untangle(double *pRe, double *pIm, bool bInverse) const;
+
+    std::int32_t m_nLength = 0;
+    bool m_bPowerOfTwo = false;
+    bool m_bUsable = false;
+    // cos and sin of 2 pi m / N: m < N / 2 for the radix-2 path, m < N for the direct one.
+    std::vector<double> m_vCos;
+    std::vector<double> m_vSin;
+};

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "engine/effects/TSoftEdges.h"
+#include "engine/tasks/TTaskCopySound.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// What the filter tasks share: each block of the range is filtered on its own, channel by
+// channel, blended with the source over the soft edges, clipped to 16 bits and written. No
+// samples carry from one block to the next. Threads as TTaskCopySound.
+class TTaskSpectralFilter : public TTaskCopySound
+{
+public:
+    // nLast must be a real frame of the source: the soft end counts from it.
+    TTaskSpectralFilter(const std::string &srcKey, std::int64_t nFirst, std::int64_t nLast,
+        const std::string &dstKey, bool bAppend, std::int32_t nSoftStart, std::int32_t nSoftEnd);
+
+protected:
+    std::int32_t WriteFrames(FileStream &stream, std::int64_t nDataOffset, std::int64_t nFrame,
+        std::uint8_t *pBuffer, std::int32_t nByteCount) override;
+
+    // Filters one channel of a block of at least two samples into vOut (sized as vSource).
+    virtual void FilterChannel(const std::vector<double> &vSource, std::vector<double> &vOut) = 0;
+
+    // trunc(1 / width): the zeros wanted behind a block for an edge of that width.
+    [[nodiscard]] static std::int32_t PadFor(double dWidth);
+
+private:
+    const TSoftEdges m_softEdges;
+    std::int64_t m_nProcessed = 0;
+};
