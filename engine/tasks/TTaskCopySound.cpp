@@ -104,9 +104,11 @@ bool TTaskCopySound::OpenDestination()
     // No share modes keep a chain from writing into its own source: refused as a locked
     // destination would be, before a byte of it changes.
     try {
-        m_pDst = m_pSrc ? TDestinationFile::OpenInPlace(
-                     m_strDstPath, FileStream::Mode::OpenOrCreate, m_pSrc->Identity())
-                        : nullptr;
+        if (m_bWithoutSource)
+            m_pDst = FileStream::Open(m_strDstPath, FileStream::Mode::OpenOrCreate);
+        else if (m_pSrc)
+            m_pDst = TDestinationFile::OpenInPlace(
+                m_strDstPath, FileStream::Mode::OpenOrCreate, m_pSrc->Identity());
         if (m_pDst)
             m_nDstSize = m_pDst->Size();
     } catch (const FileStreamError &) {
