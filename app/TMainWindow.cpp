@@ -1,6 +1,6 @@
 #include "app/TMainWindow.h"
 
-#include "app/FormLook.h"
+#include "engine/base/FormLook.h"
 #include "app/MainWindowImages.h"
 #include "app/TBufferPaint.h"
 #include "editor/TTrackEditDocument.h"

@@ -1,4 +1,4 @@
-#include "app/FormLook.h"
+#include "engine/base/FormLook.h"
 
 #include <QAbstractButton>
 #include <QColor>

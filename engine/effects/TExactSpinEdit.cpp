@@ -1,0 +1,23 @@
+#include "engine/effects/TExactSpinEdit.h"
+
+#include <algorithm>
+
+TExactSpinEdit::TExactSpinEdit(QWidget *pParent)
+    : QDoubleSpinBox(pParent)
+{
+    connect(this, &QDoubleSpinBox::valueChanged, this, [this](double dValue) {
+        if (m_bSetting)
+            return;
+        m_dValue = dValue;
+        emit ValueChange(m_dValue);
+    });
+}
+
+void TExactSpinEdit::SetValue(double dValue)
+{
+    m_dValue = std::clamp(dValue, minimum(), maximum());
+    m_bSetting = true;
+    setValue(m_dValue);
+    m_bSetting = false;
+    emit ValueChange(m_dValue);
+}
