@@ -2,7 +2,7 @@
 
 #include "engine/base/FormLook.h"
 #include "app/MainWindowImages.h"
-#include "app/TBufferPaint.h"
+#include "editor/TBufferPaint.h"
 #include "editor/TTrackEditDocument.h"
 #include "engine/base/FileStream.h"
 #include "engine/base/UtilFuncsMessageBoxes.h"
@@ -219,6 +219,7 @@ void TMainWindow::CreateActions()
         QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::ALT | Qt::Key_P), -1);
     connect(m_pActToggleRecord, &QAction::triggered, this, &TMainWindow::actToggleRecordExecute);
     connect(m_pActPauseRecord, &QAction::triggered, this, &TMainWindow::actPauseRecordExecute);
+    connect(m_pActEdit, &QAction::triggered, this, &TMainWindow::actEditExecute);
 }
 
 void TMainWindow::CreateMenus()
@@ -235,6 +236,8 @@ void TMainWindow::CreateMenus()
     m_pMenuTools = m_pTBXToolbar->addMenu(QStringLiteral("Tools"));
     m_pMenuNewTrackEditor = NewMenuItem(
         m_pMenuTools, QStringLiteral("menuNewTrackEditor"), QStringLiteral("Track Editor"));
+    connect(
+        m_pMenuNewTrackEditor, &QAction::triggered, this, &TMainWindow::menuNewTrackEditorClick);
     m_pMenuOptions =
         NewMenuItem(m_pMenuTools, QStringLiteral("menuOptions"), QStringLiteral("Options..."));
     connect(m_pMenuOptions, &QAction::triggered, this, &TMainWindow::menuOptionsClick);

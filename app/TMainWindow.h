@@ -131,6 +131,8 @@ public:
     void scrollFilesChange();
     void glSplitter1Moved();
 
+    void actEditExecute();
+    void menuNewTrackEditorClick();
     void menuOptionsClick();
     void menuAboutClick();
     void menuExitClick();
@@ -206,6 +208,8 @@ private:
     void DrawNameItem(
         QPainter &painter, const QStyleOptionViewItem &option, const std::wstring &strName) const;
     [[nodiscard]] bool CurrentTrackRowValid() const;
+    // A new editor window owned by this one, asked before this window closes.
+    void OpenTrackEditor(const QString &strPath);
     [[nodiscard]] QString ApplyTrackDirOption(const QString &strTrackDir) const;
 
     void Dispatch(std::uint32_t nMessage);

@@ -2,7 +2,7 @@
 // buffers, the update timer and the state-dependent controls.
 
 #include "app/MainWindowImages.h"
-#include "app/TBufferPaint.h"
+#include "editor/TBufferPaint.h"
 #include "app/TMainWindow.h"
 #include "app/TTrackListModel.h"
 #include "app/TWaverInAutoBuffer.h"

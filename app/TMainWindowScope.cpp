@@ -1,6 +1,6 @@
 // The level scope over the recorder's buffers and the automatic level reduction.
 
-#include "app/TBufferPaint.h"
+#include "editor/TBufferPaint.h"
 #include "app/TMainWindow.h"
 #include "app/TWaverInAutoBuffer.h"
 

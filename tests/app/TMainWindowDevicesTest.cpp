@@ -1,4 +1,4 @@
-#include "app/TBufferPaint.h"
+#include "editor/TBufferPaint.h"
 #include "tests/app/MainWindowFixture.h"
 
 #include <QCheckBox>

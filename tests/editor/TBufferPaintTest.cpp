@@ -1,4 +1,4 @@
-#include "app/TBufferPaint.h"
+#include "editor/TBufferPaint.h"
 
 #include <QCoreApplication>
 #include <QCursor>

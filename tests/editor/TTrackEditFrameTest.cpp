@@ -1,0 +1,293 @@
+#include "editor/TBufferPaint.h"
+#include "editor/TZoomler.h"
+#include "editor/ZWaver.h"
+#include "engine/tasks/TTaskDoerDisplay.h"
+#include "tests/editor/EditorFixture.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QSlider>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
+#include <QWheelEvent>
+
+#include <filesystem>
+#include <memory>
+
+namespace {
+
+using TaskTestFiles::Concat;
+using TaskTestFiles::Frames;
+using TaskTestFiles::Header;
+using WavTestBytes::Contents;
+
+class TrackEditFrame : public EditorFixture
+{
+protected:
+    void TearDown() override
+    {
+        pFrame.reset();
+        EditorFixture::TearDown();
+    }
+
+    // A frame on the file, its waveform nWidth pixels wide, shown and with its overview done.
+    TestFrame &Open(const std::string &path, std::int64_t nFrames, int nWidth = 1000)
+    {
+        pFrame = std::make_unique<TestFrame>(nullptr, QString::fromStdString(path), &player);
+        pFrame->WavDisplay()->setFixedSize(nWidth, 100);
+        pFrame->show();
+        EXPECT_TRUE(WaitForDigest(*pFrame, nFrames));
+        return *pFrame;
+    }
+
+    static void Select(TestFrame &frame, std::int64_t nFirst, std::int64_t nLast)
+    {
+        frame.m_nSelFirst = nFirst;
+        frame.m_nSelLast = nLast;
+        frame.m_nCursor = nLast;
+    }
+
+    static TaskTestFiles::Bytes Sound(const QString &strPath)
+    {
+        return Contents(strPath.toStdString());
+    }
+
+    std::unique_ptr<TestFrame> pFrame;
+};
+
+TEST_F(TrackEditFrame, DeleteKeepsHeadAndTailAndCollapsesTheSelection)
+{
+    TestFrame &frame = Open(track, 1000);
+    const QString strLoaded = frame.GetCurrentSoundFile();
+    Select(frame, 100, 199);
+    frame.actDeleteClick();
+
+    ASSERT_EQ(frame.m_pUndoList->size(), 2);
+    EXPECT_EQ(frame.GetCurrentSoundFile(), frame.m_pUndoList->at(1));
+    EXPECT_EQ(Sound(frame.GetCurrentSoundFile()),
+        Concat(Concat(Header(900), Frames(1, 0, 100)), Frames(1, 200, 800)));
+    EXPECT_EQ(Sound(strLoaded), Contents(track)) << "a history file is never changed";
+    EXPECT_EQ(frame.m_nCursor, 100);
+    EXPECT_EQ(frame.m_nSelFirst, 100);
+    EXPECT_EQ(frame.m_nSelLast, 100);
+    EXPECT_EQ(frame.m_nViewLast, 899);
+    EXPECT_TRUE(frame.GetSomeChange());
+    EXPECT_TRUE(WaitForDigest(frame, 900));
+}
+
+TEST_F(TrackEditFrame, CopyThenPasteAtTheFrameCountAppendsWithoutDroppingAFrame)
+{
+    TestFrame &frame = Open(track, 1000);
+    Select(frame, 0, 499);
+    frame.actCopyClick();
+    ASSERT_TRUE(TTrackEditDocument::CanPaste());
+    EXPECT_EQ(frame.m_pUndoList->size(), 1) << "Copy leaves the history alone";
+    EXPECT_FALSE(frame.GetSomeChange());
+
+    Select(frame, 1000, 1000);
+    frame.actPasteClick();
+    EXPECT_EQ(Sound(frame.GetCurrentSoundFile()),
+        Concat(Concat(Header(1500), Frames(1, 0, 1000)), Frames(1, 0, 500)));
+    EXPECT_EQ(frame.m_nCursor, 1500);
+    EXPECT_EQ(frame.m_nSelFirst, 1500);
+    EXPECT_TRUE(WaitForDigest(frame, 1500));
+}
+
+TEST_F(TrackEditFrame, UndoToAShorterSoundPutsViewAndSelectionInsideIt)
+{
+    TestFrame &frame = Open(track, 1000);
+    Select(frame, 0, 999);
+    frame.actCopyClick();
+    Select(frame, 1000, 1000);
+    frame.actPasteClick();
+    ASSERT_TRUE(WaitForDigest(frame, 2000));
+    frame.actSelectAllClick();
+    ASSERT_EQ(frame.m_nSelLast, 1999);
+    ASSERT_TRUE(WaitForDigest(frame, 2000));
+
+    frame.actUndoClick();
+    ASSERT_TRUE(WaitForDigest(frame, 1000));
+    EXPECT_LE(frame.m_nViewLast, 999);
+    EXPECT_LE(frame.m_nSelLast, 999);
+    EXPECT_LE(frame.m_nViewFirst, frame.m_nViewLast);
+    for (const TSoundDigest::SampleDigest &column : frame.m_vDigest)
+        EXPECT_LE(column.m_nLast, 999);
+    EXPECT_TRUE(frame.GetSomeChange()) << "undo keeps the document changed";
+}
+
+TEST_F(TrackEditFrame, AShortSoundGetsOneColumnPerFrame)
+{
+    const std::string shortTrack = dir.file("tracks/Short.wav");
+    TaskTestFiles::WriteTrack(shortTrack, 100, 3);
+    TestFrame &frame = Open(shortTrack, 100, 500);
+    ASSERT_EQ(frame.m_vDigest.size(), 100u);
+    for (std::size_t i = 0; i < frame.m_vDigest.size(); ++i)
+        EXPECT_EQ(frame.m_vDigest[i].m_nFirst, static_cast<std::int64_t>(i));
+}
+
+TEST_F(TrackEditFrame, ClickOnTheWaveformSelectsTheFrameUnderTheMouse)
+{
+    const std::string longer = dir.file("tracks/Longer.wav");
+    TaskTestFiles::WriteTrack(longer, 10001, 4);
+    TestFrame &frame = Open(longer, 10001);
+    ASSERT_DOUBLE_EQ(frame.Zoomler()->Start(), 0.0);
+    ASSERT_DOUBLE_EQ(frame.Zoomler()->Finish(), 10000.0);
+
+    QTest::mouseClick(frame.WavDisplay(), Qt::LeftButton, Qt::NoModifier, QPoint(100, 50));
+    EXPECT_EQ(frame.m_nCursor, 1000);
+    EXPECT_EQ(frame.m_nSelFirst, 1000);
+    EXPECT_EQ(frame.m_nSelLast, 1000);
+    frame.UpdateActions();
+    EXPECT_FALSE(frame.Action("actCut")->isEnabled()) << "a collapsed selection is no range";
+
+    // A drag from right to left that ends left of the waveform.
+    QTest::mousePress(frame.WavDisplay(), Qt::LeftButton, Qt::NoModifier, QPoint(300, 50));
+    QTest::mouseMove(frame.WavDisplay(), QPoint(200, 50));
+    QTest::mouseRelease(frame.WavDisplay(), Qt::LeftButton, Qt::NoModifier, QPoint(-20, 50));
+    EXPECT_EQ(frame.m_nSelFirst, 0);
+    EXPECT_EQ(frame.m_nSelLast, 3000);
+    EXPECT_EQ(frame.m_nCursor, -200) << "the cursor stays where the mouse was released";
+    frame.UpdateActions();
+    EXPECT_TRUE(frame.Action("actCut")->isEnabled());
+}
+
+TEST_F(TrackEditFrame, ZoomInStopsAtOneFramePerPixel)
+{
+    const std::string longer = dir.file("tracks/Longer.wav");
+    TaskTestFiles::WriteTrack(longer, 20000, 4);
+    TestFrame &frame = Open(longer, 20000);
+    frame.Zoomler()->SetView(0.0, 8000.0);
+    for (const double dSpan : { 4000.0, 2000.0, 1000.0, 1000.0 }) {
+        frame.actZoomInClick();
+        EXPECT_DOUBLE_EQ(frame.Zoomler()->Finish() - frame.Zoomler()->Start(), dSpan);
+        EXPECT_EQ(frame.m_nViewLast, static_cast<std::int64_t>(dSpan));
+    }
+    EXPECT_TRUE(WaitForDigest(frame, 20000));
+    EXPECT_EQ(frame.m_vDigest.size(), 1000u);
+}
+
+TEST_F(TrackEditFrame, ASecondCommandWhileAChainRunsIsRefused)
+{
+    TestFrame &frame = Open(track, 1000);
+    Select(frame, 100, 199);
+    bool bApplicationModal = false;
+    bool bWasRunning = false;
+    QTimer::singleShot(0, [&] {
+        QWidget *pModal = QApplication::activeModalWidget();
+        bApplicationModal = pModal && pModal->windowModality() == Qt::ApplicationModal;
+        bWasRunning = frame.IsChainRunning();
+        frame.actDeleteClick();
+        frame.actUndoClick();
+    });
+    frame.actDeleteClick();
+    EXPECT_TRUE(bApplicationModal);
+    EXPECT_TRUE(bWasRunning);
+    EXPECT_FALSE(frame.IsChainRunning());
+    EXPECT_EQ(frame.m_pUndoList->size(), 2) << "one Delete, nothing queued behind it";
+    EXPECT_EQ(frame.m_nUndoIndex, 1);
+}
+
+TEST_F(TrackEditFrame, APasteThatWouldPassTwoGigabytesIsRefused)
+{
+    TestFrame &frame = Open(track, 1000);
+    // A sparse clipboard sound of 2 GiB: its frames are counted from its size.
+    const std::string big = dir.file("tmp/fvw_big");
+    WavTestBytes::Store(big, Header(0));
+    std::filesystem::resize_file(big, std::uintmax_t(1) << 31);
+    TTrackEditDocument::SetClipboardFile(QString::fromStdString(big));
+    ASSERT_TRUE(TTrackEditDocument::CanPaste());
+    const auto nFilesBefore = std::distance(std::filesystem::directory_iterator(dir.file("tmp")),
+        std::filesystem::directory_iterator());
+
+    Select(frame, 500, 500);
+    frame.actPasteClick();
+    ASSERT_EQ(vBoxes.size(), 1u);
+    EXPECT_EQ(vBoxes[0].strCaption, "Notification");
+    EXPECT_EQ(frame.m_pUndoList->size(), 1);
+    EXPECT_FALSE(frame.GetSomeChange());
+    EXPECT_EQ(frame.m_nCursor, 500);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.file("tmp")),
+                  std::filesystem::directory_iterator()),
+        nFilesBefore)
+        << "no chain ran";
+}
+
+TEST_F(TrackEditFrame, TheWheelActsOncePerNotch)
+{
+    const std::string longer = dir.file("tracks/Longer.wav");
+    TaskTestFiles::WriteTrack(longer, 20000, 4);
+    TestFrame &frame = Open(longer, 20000);
+    frame.Zoomler()->SetView(0.0, 5000.0);
+    frame.ZoomlerChanged();
+    ASSERT_EQ(frame.m_nViewFirst, 0);
+    const auto wheel = [&](int nDelta) {
+        const QPointF point(10.0, 10.0);
+        QWheelEvent event(point, frame.mapToGlobal(point), QPoint(), QPoint(0, nDelta),
+            Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(&frame, &event);
+    };
+    for (int i = 0; i < 7; ++i)
+        wheel(15);
+    EXPECT_EQ(frame.m_nViewFirst, 0) << "seven eighths of a notch";
+    wheel(15);
+    EXPECT_EQ(frame.m_nViewFirst, 5) << "one pixel step to the right";
+    EXPECT_EQ(frame.m_nViewLast, 5005);
+}
+
+TEST_F(TrackEditFrame, SettingsAreKeptBetweenRuns)
+{
+    {
+        TestFrame &first = Open(track, 1000);
+        EXPECT_TRUE(first.m_bCombined);
+        first.slideVolume()->setValue(40);
+        first.Action("actDisplayChannels")->trigger();
+        EXPECT_FALSE(first.m_bCombined);
+        pFrame.reset();
+    }
+    TestFrame &second = Open(track, 1000);
+    EXPECT_TRUE(second.Action("actDisplayChannels")->isChecked());
+    EXPECT_FALSE(second.m_bCombined);
+    EXPECT_GT(second.ChannelNames()->width(), 0) << "the lanes are named";
+    EXPECT_EQ(second.GetWaver().GetVolume(), 40);
+}
+
+TEST_F(TrackEditFrame, ADisplayWithoutWidthPaintsAndReturns)
+{
+    TestFrame &frame = Open(track, 1000, 0);
+    frame.Action("actDisplayChannels")->trigger();
+    const QImage image = frame.grab().toImage();
+    EXPECT_FALSE(image.isNull());
+    frame.actCursorRightExecute();
+    frame.actZoomInClick();
+    frame.actZoomOutClick();
+    EXPECT_GE(frame.Zoomler()->Step(), 1.0);
+}
+
+TEST_F(TrackEditFrame, SlidersAndButtonsTakeNoFocusAndEnterPlaysFromEitherKey)
+{
+    TestFrame &frame = Open(track, 1000);
+    EXPECT_EQ(frame.slideVolume()->focusPolicy(), Qt::NoFocus);
+    for (QWidget *pChild : frame.TBXToolbar()->findChildren<QWidget *>())
+        EXPECT_EQ(pChild->focusPolicy(), Qt::NoFocus) << pChild->metaObject()->className();
+
+    player.AddFile(frame.GetCurrentSoundFile().toStdString(), 1000);
+    frame.GetDigests();
+    frame.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
+    for (const auto &[key, modifiers] : { std::pair { Qt::Key_Return, Qt::NoModifier },
+             std::pair { Qt::Key_Enter, Qt::KeypadModifier } }) {
+        player.ClearCalls();
+        frame.GetWaver().Stop();
+        frame.UpdateActions();
+        QTest::keyClick(&frame, key, modifiers);
+        const auto &vCalls = player.Calls();
+        const bool bPlayed =
+            std::any_of(vCalls.begin(), vCalls.end(), [](const MemoryPlayer::Call &call) {
+                return call.kind == MemoryPlayer::Call::Kind::Play;
+            });
+        EXPECT_TRUE(bPlayed) << "key " << key;
+    }
+}
+
+} // namespace
