@@ -1,7 +1,7 @@
 #pragma once
 
-#include "editor/TFileDialog.h"
 #include "editor/TTrackEditFrame.h"
+#include "engine/base/TFileDialog.h"
 #include "engine/base/UtilFuncsMessageBoxes.h"
 #include "platform/memory/MemoryPlayer.h"
 #include "tests/engine/tasks/TaskTestFiles.h"
