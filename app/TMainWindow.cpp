@@ -1,10 +1,10 @@
 #include "app/TMainWindow.h"
 
-#include "engine/base/FormLook.h"
 #include "app/MainWindowImages.h"
 #include "editor/TBufferPaint.h"
 #include "editor/TTrackEditDocument.h"
 #include "engine/base/FileStream.h"
+#include "engine/base/FormLook.h"
 #include "engine/base/UtilFuncsMessageBoxes.h"
 #include "engine/base/UtilFuncsMixer.h"
 #include "engine/base/ZLog.h"
@@ -220,6 +220,7 @@ void TMainWindow::CreateActions()
     connect(m_pActToggleRecord, &QAction::triggered, this, &TMainWindow::actToggleRecordExecute);
     connect(m_pActPauseRecord, &QAction::triggered, this, &TMainWindow::actPauseRecordExecute);
     connect(m_pActEdit, &QAction::triggered, this, &TMainWindow::actEditExecute);
+    connect(m_pActExportTrack, &QAction::triggered, this, &TMainWindow::actExportTrackExecute);
 }
 
 void TMainWindow::CreateMenus()

@@ -132,6 +132,7 @@ public:
     void glSplitter1Moved();
 
     void actEditExecute();
+    void actExportTrackExecute();
     void menuNewTrackEditorClick();
     void menuOptionsClick();
     void menuAboutClick();
