@@ -6,7 +6,9 @@ TExactSpinEdit::TExactSpinEdit(QWidget *pParent)
     : QDoubleSpinBox(pParent)
 {
     connect(this, &QDoubleSpinBox::valueChanged, this, [this](double dValue) {
-        if (m_bSetting)
+        // The box reports the value it shows, rounded to its decimals, also when only that
+        // rounding differs: the exact value stands until the user shows another.
+        if (m_bSetting || dValue == valueFromText(textFromValue(m_dValue)))
             return;
         m_dValue = dValue;
         emit ValueChange(m_dValue);
