@@ -16,25 +16,42 @@ double GaussianEdge(double dFrequency, double dCutOff, double dWidth)
 
 } // namespace
 
+std::int64_t FILTER::PaddedLength(std::int32_t nCount, std::int32_t nPad)
+{
+    const std::int64_t nWanted = std::int64_t(nCount) + std::llabs(std::int64_t(nPad));
+    std::int64_t r = 2;
+    while (r < nWanted && r < s_nLargestPadded)
+        r *= 2;
+    return r;
+}
+
 FILTER::FILTER(std::int32_t nCount, const double *pSamples, std::int32_t nPad, bool bQmf)
+    : FILTER(nCount, pSamples, nPad, bQmf, nullptr)
+{ }
+
+FILTER::FILTER(std::int32_t nCount, const double *pSamples, std::int32_t nPad, bool bQmf,
+    const MRFFT *pSharedFFT)
     : m_nCount(nCount)
 {
     if (nCount <= 0)
         return;
-    const std::int64_t nWanted = std::int64_t(nCount) + std::llabs(nPad);
-    std::int64_t r = 2;
-    while (r < nWanted && r < s_nLargestPadded)
-        r *= 2;
+    const std::int64_t r = PaddedLength(nCount, nPad);
     m_nPadded = r;
     m_nHalf = static_cast<std::int32_t>(r / 2);
     try {
         m_vMemory.assign(static_cast<std::size_t>(4 * m_nHalf), 0.0);
-        m_pFFT = std::make_unique<MRFFT>(m_nHalf);
+        if (pSharedFFT && pSharedFFT->Length() == m_nHalf)
+            m_pFFT = pSharedFFT;
+        else {
+            m_pOwnFFT = std::make_unique<MRFFT>(m_nHalf);
+            m_pFFT = m_pOwnFFT.get();
+        }
         if (bQmf)
             m_pQmfFFT = std::make_unique<MRFFT>(static_cast<std::int32_t>(r));
     } catch (const std::bad_alloc &) {
         m_vMemory = {};
-        m_pFFT.reset();
+        m_pOwnFFT.reset();
+        m_pFFT = nullptr;
         m_pQmfFFT.reset();
         return;
     }
@@ -63,19 +80,41 @@ FILTER::FILTER(std::int32_t nCount, const double *pSamples, std::int32_t nPad, b
     m_bUsable = true;
 }
 
-template <typename Gain> void FILTER::Weigh(Gain gain, double dHalfRateGain, double *pOut)
+std::vector<double> FILTER::LowPassGains(std::int64_t nPadded, double dCutOff, double dWidth)
+{
+    std::vector<double> vGains(static_cast<std::size_t>(nPadded / 2) + 1);
+    const auto dPadded = static_cast<double>(nPadded);
+    for (std::size_t k = 0; k + 1 < vGains.size(); ++k) {
+        const double f = static_cast<double>(k) / dPadded;
+        vGains[k] = f <= dCutOff ? 1.0 : GaussianEdge(f, dCutOff, dWidth);
+    }
+    vGains.back() = GaussianEdge(0.5, dCutOff, dWidth);
+    return vGains;
+}
+
+std::vector<double> FILTER::HighPassGains(std::int64_t nPadded, double dCutOff, double dWidth)
+{
+    std::vector<double> vGains(static_cast<std::size_t>(nPadded / 2) + 1);
+    const auto dPadded = static_cast<double>(nPadded);
+    for (std::size_t k = 0; k + 1 < vGains.size(); ++k) {
+        const double f = static_cast<double>(k) / dPadded;
+        vGains[k] = f < dCutOff ? GaussianEdge(f, dCutOff, dWidth) : 1.0;
+    }
+    vGains.back() = 1.0;
+    return vGains;
+}
+
+void FILTER::Weigh(const std::vector<double> &vGains, double *pOut)
 {
     const double *pRe = m_vMemory.data();
     const double *pIm = pRe + m_nHalf;
     double *pWorkRe = m_vMemory.data() + 2 * static_cast<std::size_t>(m_nHalf);
     double *pWorkIm = pWorkRe + m_nHalf;
-    const auto dPadded = static_cast<double>(m_nPadded);
     for (std::int32_t k = 0; k < m_nHalf; ++k) {
-        const double g = gain(k / dPadded);
-        pWorkRe[k] = pRe[k] * g;
-        pWorkIm[k] = pIm[k] * g;
+        pWorkRe[k] = pRe[k] * vGains[k];
+        pWorkIm[k] = pIm[k] * vGains[k];
     }
-    pWorkIm[0] = pIm[0] * dHalfRateGain;
+    pWorkIm[0] = pIm[0] * vGains.back();
     m_pFFT->InverseReal(pWorkRe, pWorkIm);
     for (std::int32_t i = 0; i < m_nCount; ++i)
         pOut[i] = (i % 2 == 0 ? pWorkRe : pWorkIm)[i / 2];
@@ -83,18 +122,28 @@ template <typename Gain> void FILTER::Weigh(Gain gain, double dHalfRateGain, dou
 
 void FILTER::LowPass(double dCutOff, double dWidth, double *pOut)
 {
-    if (!m_bUsable)
-        return;
-    Weigh([&](double f) { return f <= dCutOff ? 1.0 : GaussianEdge(f, dCutOff, dWidth); },
-        GaussianEdge(0.5, dCutOff, dWidth), pOut);
-    for (std::int32_t i = 0; i < m_nCount; ++i)
-        pOut[i] = pOut[i] + m_dOffset + i * m_dSlope;
+    if (m_bUsable)
+        LowPass(LowPassGains(m_nPadded, dCutOff, dWidth), pOut);
 }
 
 void FILTER::HighPass(double dCutOff, double dWidth, double *pOut)
 {
-    if (!m_bUsable)
+    if (m_bUsable)
+        HighPass(HighPassGains(m_nPadded, dCutOff, dWidth), pOut);
+}
+
+void FILTER::LowPass(const std::vector<double> &vGains, double *pOut)
+{
+    if (!m_bUsable || vGains.size() != static_cast<std::size_t>(m_nHalf) + 1)
         return;
-    Weigh(
-        [&](double f) { return f < dCutOff ? GaussianEdge(f, dCutOff, dWidth) : 1.0; }, 1.0, pOut);
+    Weigh(vGains, pOut);
+    for (std::int32_t i = 0; i < m_nCount; ++i)
+        pOut[i] = pOut[i] + m_dOffset + i * m_dSlope;
+}
+
+void FILTER::HighPass(const std::vector<double> &vGains, double *pOut)
+{
+    if (!m_bUsable || vGains.size() != static_cast<std::size_t>(m_nHalf) + 1)
+        return;
+    Weigh(vGains, pOut);
 }

@@ -16,6 +16,13 @@ public:
     // the first and last sample, pad < 0 the mean. bQmf is accepted and not used. nCount = 0 or
     // a failed allocation give an unusable filter. The samples are read only here.
     FILTER(std::int32_t nCount, const double *pSamples, std::int32_t nPad, bool bQmf);
+    // The same with a transform of half the padded length that the caller keeps for many
+    // filters (it must outlive this one); one of another length is not used.
+    FILTER(std::int32_t nCount, const double *pSamples, std::int32_t nPad, bool bQmf,
+        const MRFFT *pSharedFFT);
+
+    // The power of two that a filter of nCount samples and that padding works on.
+    [[nodiscard]] static std::int64_t PaddedLength(std::int32_t nCount, std::int32_t nPad);
 
     FILTER(const FILTER &) = delete;
     FILTER &operator=(const FILTER &) = delete;
@@ -29,8 +36,19 @@ public:
     void LowPass(double dCutOff, double dWidth, double *pOut);
     void HighPass(double dCutOff, double dWidth, double *pOut);
 
+    // The weights of the bins 0 .. h - 1 of a filter padded to nPadded, then that of the
+    // half-rate term, for a caller that filters many runs alike.
+    [[nodiscard]] static std::vector<double> LowPassGains(
+        std::int64_t nPadded, double dCutOff, double dWidth);
+    [[nodiscard]] static std::vector<double> HighPassGains(
+        std::int64_t nPadded, double dCutOff, double dWidth);
+    // LowPass and HighPass with weights made for this filter's padded length; weights of
+    // another length leave pOut as it was.
+    void LowPass(const std::vector<double> &vGains, double *pOut);
+    void HighPass(const std::vector<double> &vGains, double *pOut);
+
 private:
-    template <typename Gain> void Weigh(Gain gain, double dHalfRateGain, double *pOut);
+    void Weigh(const std::vector<double> &vGains, double *pOut);
 
     std::int32_t m_nCount = 0;
     std::int64_t m_nPadded = 0;
@@ -40,6 +58,7 @@ private:
     bool m_bUsable = false;
     // Spectrum (real, imaginary) and work (real, imaginary), h doubles each.
     std::vector<double> m_vMemory;
-    std::unique_ptr<MRFFT> m_pFFT;
+    std::unique_ptr<MRFFT> m_pOwnFFT;
+    const MRFFT *m_pFFT = nullptr;
     std::unique_ptr<MRFFT> m_pQmfFFT;
 };

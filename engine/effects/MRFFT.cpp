@@ -30,6 +30,47 @@ void FillTwiddles(
     }
 }
 
+// The radix-2 passes of half-spans h and 2h over one span of 4h values, as one: the quarters a,
+// b, c, d of the span go a, b <- a +- w1 b; c, d <- c +- w1 d; then a, c <- a +- w2 c and
+// b, d <- b +- (sign i) w2 d, with w1 = W(2h)^j and w2 = W(4h)^j.
+void TwoPasses(double *__restrict pAr, double *__restrict pAi, double *__restrict pBr,
+    double *__restrict pBi, double *__restrict pCr, double *__restrict pCi, double *__restrict pDr,
+    double *__restrict pDi, const double *__restrict pCos1, const double *__restrict pSin1,
+    const double *__restrict pCos2, const double *__restrict pSin2, double dSign, std::int32_t h)
+{
+    for (std::int32_t j = 0; j < h; ++j) {
+        const double w1r = pCos1[j];
+        const double w1i = dSign * pSin1[j];
+        const double w2r = pCos2[j];
+        const double w2i = dSign * pSin2[j];
+        const double tbr = pBr[j] * w1r - pBi[j] * w1i;
+        const double tbi = pBr[j] * w1i + pBi[j] * w1r;
+        const double tdr = pDr[j] * w1r - pDi[j] * w1i;
+        const double tdi = pDr[j] * w1i + pDi[j] * w1r;
+        const double ar = pAr[j] + tbr;
+        const double ai = pAi[j] + tbi;
+        const double br = pAr[j] - tbr;
+        const double bi = pAi[j] - tbi;
+        const double cr = pCr[j] + tdr;
+        const double ci = pCi[j] + tdi;
+        const double dr = pCr[j] - tdr;
+        const double di = pCi[j] - tdi;
+        const double ucr = cr * w2r - ci * w2i;
+        const double uci = cr * w2i + ci * w2r;
+        // (sign i) w2 d
+        const double vdr = -dSign * (dr * w2i + di * w2r);
+        const double vdi = dSign * (dr * w2r - di * w2i);
+        pAr[j] = ar + ucr;
+        pAi[j] = ai + uci;
+        pCr[j] = ar - ucr;
+        pCi[j] = ai - uci;
+        pBr[j] = br + vdr;
+        pBi[j] = bi + vdi;
+        pDr[j] = br - vdr;
+        pDi[j] = bi - vdi;
+    }
+}
+
 } // namespace
 
 MRFFT::MRFFT(std::int32_t nLength, std::int32_t nSpanFactor, std::int32_t nTotalFactor)
@@ -42,9 +83,29 @@ MRFFT::MRFFT(std::int32_t nLength, std::int32_t nSpanFactor, std::int32_t nTotal
     try {
         if (nLength == 1)
             ; // the transform of one value is that value
-        else if (m_bPowerOfTwo)
+        else if (m_bPowerOfTwo) {
             FillTwiddles(m_vCos, m_vSin, nLength, nLength / 2);
-        else
+            // Pass by pass: the rotations of the pass with half-span h at h .. 2h - 1.
+            m_vPassCos.resize(static_cast<std::size_t>(nLength));
+            m_vPassSin.resize(static_cast<std::size_t>(nLength));
+            for (std::int32_t nHalf = 1; nHalf < nLength; nHalf *= 2) {
+                const std::int32_t nStride = nLength / (2 * nHalf);
+                for (std::int32_t j = 0; j < nHalf; ++j) {
+                    m_vPassCos[nHalf + j] = m_vCos[static_cast<std::size_t>(j) * nStride];
+                    m_vPassSin[nHalf + j] = m_vSin[static_cast<std::size_t>(j) * nStride];
+                }
+            }
+            m_vCos = {};
+            m_vSin = {};
+            for (std::int32_t i = 1, j = 0; i < nLength; ++i) {
+                std::int32_t nBit = nLength >> 1;
+                for (; j & nBit; nBit >>= 1)
+                    j ^= nBit;
+                j ^= nBit;
+                if (i < j)
+                    m_vSwaps.emplace_back(i, j);
+            }
+        } else
             FillTwiddles(m_vCos, m_vSin, nLength, nLength);
     } catch (const std::bad_alloc &) {
         return;
@@ -65,44 +126,37 @@ void MRFFT::Transform(double *pRe, double *pIm, int nSign) const
 void MRFFT::TransformRadix2(double *pRe, double *pIm, int nSign) const
 {
     const std::int32_t n = m_nLength;
-    for (std::int32_t i = 1, j = 0; i < n; ++i) {
-        std::int32_t nBit = n >> 1;
-        for (; j & nBit; nBit >>= 1)
-            j ^= nBit;
-        j ^= nBit;
-        if (i < j) {
-            std::swap(pRe[i], pRe[j]);
-            std::swap(pIm[i], pIm[j]);
-        }
-    }
+    // One array at a time: each stays in the cache while its values change places.
+    for (double *pValues : { pRe, pIm })
+        for (const auto &[i, j] : m_vSwaps)
+            std::swap(pValues[i], pValues[j]);
     const double dSign = nSign < 0 ? -1.0 : 1.0;
-    // The first two passes need no multiplications.
-    for (std::int32_t i = 0; i + 1 < n; i += 2) {
-        const double dRe = pRe[i + 1];
-        const double dIm = pIm[i + 1];
-        pRe[i + 1] = pRe[i] - dRe;
-        pIm[i + 1] = pIm[i] - dIm;
-        pRe[i] += dRe;
-        pIm[i] += dIm;
-    }
-    for (std::int32_t nHalf = 2; nHalf < n; nHalf *= 2) {
-        const std::int32_t nStride = n / (2 * nHalf);
-        for (std::int32_t i = 0; i < n; i += 2 * nHalf) {
-            double *pRe0 = pRe + i;
-            double *pIm0 = pIm + i;
-            double *pRe1 = pRe0 + nHalf;
-            double *pIm1 = pIm0 + nHalf;
-            for (std::int32_t j = 0; j < nHalf; ++j) {
-                const double dWr = m_vCos[static_cast<std::size_t>(j) * nStride];
-                const double dWi = dSign * m_vSin[static_cast<std::size_t>(j) * nStride];
-                const double dRe = pRe1[j] * dWr - pIm1[j] * dWi;
-                const double dIm = pRe1[j] * dWi + pIm1[j] * dWr;
-                pRe1[j] = pRe0[j] - dRe;
-                pIm1[j] = pIm0[j] - dIm;
-                pRe0[j] += dRe;
-                pIm0[j] += dIm;
-            }
+    // Two radix-2 passes at a time halve the trips through memory; an odd count of passes
+    // starts with the one that needs no multiplications.
+    std::int32_t nPasses = 0;
+    while ((std::int32_t(1) << nPasses) < n)
+        ++nPasses;
+    std::int32_t nHalf = 1;
+    if (nPasses % 2 == 1) {
+        for (std::int32_t i = 0; i + 1 < n; i += 2) {
+            const double dRe = pRe[i + 1];
+            const double dIm = pIm[i + 1];
+            pRe[i + 1] = pRe[i] - dRe;
+            pIm[i + 1] = pIm[i] - dIm;
+            pRe[i] += dRe;
+            pIm[i] += dIm;
         }
+        nHalf = 2;
+    }
+    for (; 4 * nHalf <= n; nHalf *= 4) {
+        const double *pCos1 = m_vPassCos.data() + nHalf;
+        const double *pSin1 = m_vPassSin.data() + nHalf;
+        const double *pCos2 = m_vPassCos.data() + 2 * nHalf;
+        const double *pSin2 = m_vPassSin.data() + 2 * nHalf;
+        for (std::int32_t i = 0; i < n; i += 4 * nHalf)
+            TwoPasses(pRe + i, pIm + i, pRe + i + nHalf, pIm + i + nHalf, pRe + i + 2 * nHalf,
+                pIm + i + 2 * nHalf, pRe + i + 3 * nHalf, pIm + i + 3 * nHalf, pCos1, pSin1, pCos2,
+                pSin2, dSign, nHalf);
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 // A complex discrete Fourier transform of one fixed length on separate real and imaginary
@@ -37,7 +38,12 @@ private:
     std::int32_t m_nLength = 0;
     bool m_bPowerOfTwo = false;
     bool m_bUsable = false;
-    // cos and sin of 2 pi m / N: m < N / 2 for the radix-2 path, m < N for the direct one.
+    // cos and sin of 2 pi m / N, m < N, for the direct transform.
     std::vector<double> m_vCos;
     std::vector<double> m_vSin;
+    // The radix-2 rotations, pass by pass (see the constructor).
+    std::vector<double> m_vPassCos;
+    std::vector<double> m_vPassSin;
+    // The exchanges of the bit-reversal permutation.
+    std::vector<std::pair<std::int32_t, std::int32_t>> m_vSwaps;
 };

@@ -1,9 +1,5 @@
 #include "engine/effects/TTaskBandPassFilter.h"
 
-#include "engine/effects/FILTER.h"
-
-#include <new>
-
 TTaskBandPassFilter::TTaskBandPassFilter(const std::string &srcKey, std::int64_t nFirst,
     std::int64_t nLast, const std::string &dstKey, bool bAppend, double dLowCutOff,
     double dLowWidth, double dHighCutOff, double dHighWidth, bool bReject, std::int32_t nSoftStart,
@@ -19,18 +15,11 @@ TTaskBandPassFilter::TTaskBandPassFilter(const std::string &srcKey, std::int64_t
 void TTaskBandPassFilter::FilterChannel(
     const std::vector<double> &vSource, std::vector<double> &vOut)
 {
-    const auto nCount = static_cast<std::int32_t>(vSource.size());
     std::vector<double> vHigh(vSource.size());
-    {
-        FILTER highPass(nCount, vSource.data(), PadFor(m_dLowWidth), false);
-        if (!highPass.IsUsable())
-            throw std::bad_alloc();
-        highPass.HighPass(m_dLowCutOff, m_dLowWidth, vHigh.data());
-    }
-    FILTER lowPass(nCount, vHigh.data(), PadFor(m_dHighWidth), false);
-    if (!lowPass.IsUsable())
-        throw std::bad_alloc();
-    lowPass.LowPass(m_dHighCutOff, m_dHighWidth, vOut.data());
+    const std::unique_ptr<FILTER> pHighPass = NewFilter(vSource, PadFor(m_dLowWidth));
+    pHighPass->HighPass(HighPassGains(*pHighPass, m_dLowCutOff, m_dLowWidth), vHigh.data());
+    const std::unique_ptr<FILTER> pLowPass = NewFilter(vHigh, PadFor(m_dHighWidth));
+    pLowPass->LowPass(LowPassGains(*pLowPass, m_dHighCutOff, m_dHighWidth), vOut.data());
     if (m_bReject) {
         for (std::size_t i = 0; i < vOut.size(); ++i)
             vOut[i] = vSource[i] - vOut[i];

@@ -1,9 +1,5 @@
 #include "engine/effects/TTaskLowPassFilter.h"
 
-#include "engine/effects/FILTER.h"
-
-#include <new>
-
 TTaskLowPassFilter::TTaskLowPassFilter(const std::string &srcKey, std::int64_t nFirst,
     std::int64_t nLast, const std::string &dstKey, bool bAppend, double dCutOff, double dWidth,
     std::int32_t nSoftStart, std::int32_t nSoftEnd)
@@ -15,9 +11,6 @@ TTaskLowPassFilter::TTaskLowPassFilter(const std::string &srcKey, std::int64_t n
 void TTaskLowPassFilter::FilterChannel(
     const std::vector<double> &vSource, std::vector<double> &vOut)
 {
-    FILTER filter(
-        static_cast<std::int32_t>(vSource.size()), vSource.data(), PadFor(m_dWidth), false);
-    if (!filter.IsUsable())
-        throw std::bad_alloc();
-    filter.LowPass(m_dCutOff, m_dWidth, vOut.data());
+    const std::unique_ptr<FILTER> pFilter = NewFilter(vSource, PadFor(m_dWidth));
+    pFilter->LowPass(LowPassGains(*pFilter, m_dCutOff, m_dWidth), vOut.data());
 }

@@ -3,7 +3,9 @@
 #include "engine/effects/EffectSamples.h"
 
 #include <array>
+#include <future>
 #include <limits>
+#include <new>
 
 TTaskSpectralFilter::TTaskSpectralFilter(const std::string &srcKey, std::int64_t nFirst,
     std::int64_t nLast, const std::string &dstKey, bool bAppend, std::int32_t nSoftStart,
@@ -21,6 +23,45 @@ std::int32_t TTaskSpectralFilter::PadFor(double dWidth)
     return static_cast<std::int32_t>(dPad);
 }
 
+std::unique_ptr<FILTER> TTaskSpectralFilter::NewFilter(
+    const std::vector<double> &vSamples, std::int32_t nPad)
+{
+    const auto nCount = static_cast<std::int32_t>(vSamples.size());
+    const std::int64_t nHalf = FILTER::PaddedLength(nCount, nPad) / 2;
+    const MRFFT *pTransform = nullptr;
+    {
+        const std::lock_guard lock(m_transformsLock);
+        std::unique_ptr<MRFFT> &pCached = m_mapTransforms[nHalf];
+        if (!pCached)
+            pCached = std::make_unique<MRFFT>(static_cast<std::int32_t>(nHalf));
+        pTransform = pCached.get();
+    }
+    auto pFilter = std::make_unique<FILTER>(nCount, vSamples.data(), nPad, false, pTransform);
+    if (!pFilter->IsUsable())
+        throw std::bad_alloc();
+    return pFilter;
+}
+
+const std::vector<double> &TTaskSpectralFilter::LowPassGains(
+    const FILTER &filter, double dCutOff, double dWidth)
+{
+    const std::lock_guard lock(m_transformsLock);
+    std::vector<double> &vGains = m_mapGains[{ true, filter.PaddedLength(), dCutOff, dWidth }];
+    if (vGains.empty())
+        vGains = FILTER::LowPassGains(filter.PaddedLength(), dCutOff, dWidth);
+    return vGains;
+}
+
+const std::vector<double> &TTaskSpectralFilter::HighPassGains(
+    const FILTER &filter, double dCutOff, double dWidth)
+{
+    const std::lock_guard lock(m_transformsLock);
+    std::vector<double> &vGains = m_mapGains[{ false, filter.PaddedLength(), dCutOff, dWidth }];
+    if (vGains.empty())
+        vGains = FILTER::HighPassGains(filter.PaddedLength(), dCutOff, dWidth);
+    return vGains;
+}
+
 std::int32_t TTaskSpectralFilter::WriteFrames(FileStream &stream, std::int64_t nDataOffset,
     std::int64_t nFrame, std::uint8_t *pBuffer, std::int32_t nByteCount)
 {
@@ -31,13 +72,16 @@ std::int32_t TTaskSpectralFilter::WriteFrames(FileStream &stream, std::int64_t n
         vSource[c].resize(nFrames);
         for (std::size_t i = 0; i < nFrames; ++i)
             vSource[c][i] = EffectSamples::Get(pBuffer, static_cast<std::int64_t>(2 * i + c));
-        // One sample has no trend line to remove and restore: it passes through unchanged.
-        if (nFrames < 2)
-            vFiltered[c] = vSource[c];
-        else {
-            vFiltered[c].resize(nFrames);
-            FilterChannel(vSource[c], vFiltered[c]);
-        }
+        vFiltered[c].resize(nFrames);
+    }
+    // One sample has no trend line to remove and restore: it passes through unchanged.
+    if (nFrames < 2)
+        vFiltered = vSource;
+    else {
+        std::future<void> left =
+            std::async(std::launch::async, [&] { FilterChannel(vSource[0], vFiltered[0]); });
+        FilterChannel(vSource[1], vFiltered[1]);
+        left.get();
     }
     for (std::size_t i = 0; i < nFrames; ++i) {
         for (std::size_t c = 0; c < 2; ++c) {

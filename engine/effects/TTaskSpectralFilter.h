@@ -1,15 +1,22 @@
 #pragma once
 
+#include "engine/effects/FILTER.h"
+#include "engine/effects/MRFFT.h"
 #include "engine/effects/TSoftEdges.h"
 #include "engine/tasks/TTaskCopySound.h"
 
 #include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
 #include <string>
+#include <tuple>
 #include <vector>
 
 // What the filter tasks share: each block of the range is filtered on its own, channel by
 // channel, blended with the source over the soft edges, clipped to 16 bits and written. No
-// samples carry from one block to the next. Threads as TTaskCopySound.
+// samples carry from one block to the next. The two channels of a block are filtered side by
+// side on two threads. Threads as TTaskCopySound.
 class TTaskSpectralFilter : public TTaskCopySound
 {
 public:
@@ -26,8 +33,21 @@ protected:
 
     // trunc(1 / width): the zeros wanted behind a block for an edge of that width.
     [[nodiscard]] static std::int32_t PadFor(double dWidth);
+    // A filter of the samples with that padding, its transform's tables made once per length
+    // for the whole task; throws std::bad_alloc when it cannot be made. Any thread.
+    [[nodiscard]] std::unique_ptr<FILTER> NewFilter(
+        const std::vector<double> &vSamples, std::int32_t nPad);
+    // The weights of FILTER::LowPassGains and FILTER::HighPassGains, made once per padded
+    // length, kind and edge for the whole task. Any thread.
+    [[nodiscard]] const std::vector<double> &LowPassGains(
+        const FILTER &filter, double dCutOff, double dWidth);
+    [[nodiscard]] const std::vector<double> &HighPassGains(
+        const FILTER &filter, double dCutOff, double dWidth);
 
 private:
     const TSoftEdges m_softEdges;
+    std::mutex m_transformsLock;
+    std::map<std::int64_t, std::unique_ptr<MRFFT>> m_mapTransforms;
+    std::map<std::tuple<bool, std::int64_t, double, double>, std::vector<double>> m_mapGains;
     std::int64_t m_nProcessed = 0;
 };
