@@ -9,10 +9,12 @@
 #include "platform/memory/MemoryCaptureDevice.h"
 #include "platform/memory/MemoryMixerSystem.h"
 #include "platform/settings/ComponentStateStore.h"
+#include "platform/settings/RegistrySettings.h"
 #include "tests/support/TempDir.h"
 
 #include <QByteArray>
 #include <QDir>
+#include <QFile>
 #include <QString>
 
 #include <gtest/gtest.h>
@@ -29,6 +31,9 @@ protected:
 
     void SetUp() override
     {
+        // Every test starts from empty settings, also when the whole program runs in one
+        // process.
+        QFile::remove(RegistrySettings::ProgramKey().FileName());
         m_oldHome = qgetenv("HOME");
         qputenv("HOME", QByteArray::fromStdString(m_home.path().string()));
         UtilFuncs::ResetMapperMixerId();
