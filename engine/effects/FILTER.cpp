@@ -72,11 +72,12 @@ FILTER::FILTER(std::int32_t nCount, const double *pSamples, std::int32_t nPad, b
     }
     double *pRe = m_vMemory.data();
     double *pIm = pRe + m_nHalf;
+    // Packed straight into the order the transform works in; the padding is zero already.
     for (std::int32_t i = 0; i < nCount; ++i) {
         const double y = (pSamples[i] - m_dOffset) - i * m_dSlope;
-        (i % 2 == 0 ? pRe : pIm)[i / 2] = y;
+        (i % 2 == 0 ? pRe : pIm)[m_pFFT->BitReversed(i / 2)] = y;
     }
-    m_pFFT->ForwardReal(pRe, pIm);
+    m_pFFT->ForwardRealPermuted(pRe, pIm);
     m_bUsable = true;
 }
 
@@ -115,9 +116,9 @@ void FILTER::Weigh(const std::vector<double> &vGains, double *pOut)
         pWorkIm[k] = pIm[k] * vGains[k];
     }
     pWorkIm[0] = pIm[0] * vGains.back();
-    m_pFFT->InverseReal(pWorkRe, pWorkIm);
+    m_pFFT->InverseRealPermuted(pWorkRe, pWorkIm);
     for (std::int32_t i = 0; i < m_nCount; ++i)
-        pOut[i] = (i % 2 == 0 ? pWorkRe : pWorkIm)[i / 2];
+        pOut[i] = (i % 2 == 0 ? pWorkRe : pWorkIm)[m_pFFT->BitReversed(i / 2)];
 }
 
 void FILTER::LowPass(double dCutOff, double dWidth, double *pOut)

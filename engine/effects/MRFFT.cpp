@@ -71,6 +71,60 @@ void TwoPasses(double *__restrict pAr, double *__restrict pAi, double *__restric
     }
 }
 
+// The same two passes in the other direction (natural order in, bit-reversed order out): a, c
+// <- a + c, (a - c) w2; b, d <- b + d, (b - d) (sign i) w2; then a, b <- a + b, (a - b) w1 and
+// c, d <- c + d, (c - d) w1.
+void TwoPassesInFrequency(double *__restrict pAr, double *__restrict pAi, double *__restrict pBr,
+    double *__restrict pBi, double *__restrict pCr, double *__restrict pCi, double *__restrict pDr,
+    double *__restrict pDi, const double *__restrict pCos1, const double *__restrict pSin1,
+    const double *__restrict pCos2, const double *__restrict pSin2, double dSign, std::int32_t h)
+{
+    for (std::int32_t j = 0; j < h; ++j) {
+        const double w1r = pCos1[j];
+        const double w1i = dSign * pSin1[j];
+        const double w2r = pCos2[j];
+        const double w2i = dSign * pSin2[j];
+        const double ar = pAr[j] + pCr[j];
+        const double ai = pAi[j] + pCi[j];
+        const double er = pAr[j] - pCr[j];
+        const double ei = pAi[j] - pCi[j];
+        const double cr = er * w2r - ei * w2i;
+        const double ci = er * w2i + ei * w2r;
+        const double br = pBr[j] + pDr[j];
+        const double bi = pBi[j] + pDi[j];
+        const double fr = pBr[j] - pDr[j];
+        const double fi = pBi[j] - pDi[j];
+        // (sign i) w2 f
+        const double dr = -dSign * (fr * w2i + fi * w2r);
+        const double di = dSign * (fr * w2r - fi * w2i);
+        const double gr = ar - br;
+        const double gi = ai - bi;
+        const double hr = cr - dr;
+        const double hi = ci - di;
+        pAr[j] = ar + br;
+        pAi[j] = ai + bi;
+        pBr[j] = gr * w1r - gi * w1i;
+        pBi[j] = gr * w1i + gi * w1r;
+        pCr[j] = cr + dr;
+        pCi[j] = ci + di;
+        pDr[j] = hr * w1r - hi * w1i;
+        pDi[j] = hr * w1i + hi * w1r;
+    }
+}
+
+// The radix-2 pass of half-span 1, whose only rotation is 1.
+void PlainPass(double *pRe, double *pIm, std::int32_t n)
+{
+    for (std::int32_t i = 0; i + 1 < n; i += 2) {
+        const double dRe = pRe[i + 1];
+        const double dIm = pIm[i + 1];
+        pRe[i + 1] = pRe[i] - dRe;
+        pIm[i + 1] = pIm[i] - dIm;
+        pRe[i] += dRe;
+        pIm[i] += dIm;
+    }
+}
+
 } // namespace
 
 MRFFT::MRFFT(std::int32_t nLength, std::int32_t nSpanFactor, std::int32_t nTotalFactor)
@@ -97,11 +151,13 @@ MRFFT::MRFFT(std::int32_t nLength, std::int32_t nSpanFactor, std::int32_t nTotal
             }
             m_vCos = {};
             m_vSin = {};
+            m_vReversed.assign(static_cast<std::size_t>(nLength), 0);
             for (std::int32_t i = 1, j = 0; i < nLength; ++i) {
                 std::int32_t nBit = nLength >> 1;
                 for (; j & nBit; nBit >>= 1)
                     j ^= nBit;
                 j ^= nBit;
+                m_vReversed[static_cast<std::size_t>(i)] = j;
                 if (i < j)
                     m_vSwaps.emplace_back(i, j);
             }
@@ -125,11 +181,16 @@ void MRFFT::Transform(double *pRe, double *pIm, int nSign) const
 
 void MRFFT::TransformRadix2(double *pRe, double *pIm, int nSign) const
 {
-    const std::int32_t n = m_nLength;
     // One array at a time: each stays in the cache while its values change places.
     for (double *pValues : { pRe, pIm })
         for (const auto &[i, j] : m_vSwaps)
             std::swap(pValues[i], pValues[j]);
+    Passes(pRe, pIm, nSign);
+}
+
+void MRFFT::Passes(double *pRe, double *pIm, int nSign) const
+{
+    const std::int32_t n = m_nLength;
     const double dSign = nSign < 0 ? -1.0 : 1.0;
     // Two radix-2 passes at a time halve the trips through memory; an odd count of passes
     // starts with the one that needs no multiplications.
@@ -138,14 +199,7 @@ void MRFFT::TransformRadix2(double *pRe, double *pIm, int nSign) const
         ++nPasses;
     std::int32_t nHalf = 1;
     if (nPasses % 2 == 1) {
-        for (std::int32_t i = 0; i + 1 < n; i += 2) {
-            const double dRe = pRe[i + 1];
-            const double dIm = pIm[i + 1];
-            pRe[i + 1] = pRe[i] - dRe;
-            pIm[i + 1] = pIm[i] - dIm;
-            pRe[i] += dRe;
-            pIm[i] += dIm;
-        }
+        PlainPass(pRe, pIm, n);
         nHalf = 2;
     }
     for (; 4 * nHalf <= n; nHalf *= 4) {
@@ -158,6 +212,30 @@ void MRFFT::TransformRadix2(double *pRe, double *pIm, int nSign) const
                 pIm + i + 2 * nHalf, pRe + i + 3 * nHalf, pIm + i + 3 * nHalf, pCos1, pSin1, pCos2,
                 pSin2, dSign, nHalf);
     }
+}
+
+void MRFFT::PassesInFrequency(double *pRe, double *pIm, int nSign) const
+{
+    const std::int32_t n = m_nLength;
+    const double dSign = nSign < 0 ? -1.0 : 1.0;
+    std::int32_t nPasses = 0;
+    while ((std::int32_t(1) << nPasses) < n)
+        ++nPasses;
+    // Pairs of passes from the widest span down; an odd count ends with the pass that needs no
+    // multiplications.
+    std::int32_t nHalf = n / 4;
+    for (; nHalf >= (nPasses % 2 == 1 ? 2 : 1); nHalf /= 4) {
+        const double *pCos1 = m_vPassCos.data() + nHalf;
+        const double *pSin1 = m_vPassSin.data() + nHalf;
+        const double *pCos2 = m_vPassCos.data() + 2 * nHalf;
+        const double *pSin2 = m_vPassSin.data() + 2 * nHalf;
+        for (std::int32_t i = 0; i < n; i += 4 * nHalf)
+            TwoPassesInFrequency(pRe + i, pIm + i, pRe + i + nHalf, pIm + i + nHalf,
+                pRe + i + 2 * nHalf, pIm + i + 2 * nHalf, pRe + i + 3 * nHalf, pIm + i + 3 * nHalf,
+                pCos1, pSin1, pCos2, pSin2, dSign, nHalf);
+    }
+    if (nPasses % 2 == 1)
+        PlainPass(pRe, pIm, n);
 }
 
 void MRFFT::TransformDirect(double *pRe, double *pIm, int nSign) const
@@ -218,7 +296,31 @@ void MRFFT::ForwardReal(double *pRe, double *pIm) const
     Untangle(pRe, pIm, false);
 }
 
+void MRFFT::ForwardRealPermuted(double *pRe, double *pIm) const
+{
+    if (!m_bUsable)
+        return;
+    if (m_bPowerOfTwo && m_nLength > 1)
+        Passes(pRe, pIm, +1);
+    else
+        Transform(pRe, pIm, +1);
+    const double dRe0 = pRe[0];
+    pRe[0] = dRe0 + pIm[0];
+    pIm[0] = dRe0 - pIm[0];
+    Untangle(pRe, pIm, false);
+}
+
 void MRFFT::InverseReal(double *pRe, double *pIm) const
+{
+    InverseRealMaybePermuted(pRe, pIm, false);
+}
+
+void MRFFT::InverseRealPermuted(double *pRe, double *pIm) const
+{
+    InverseRealMaybePermuted(pRe, pIm, true);
+}
+
+void MRFFT::InverseRealMaybePermuted(double *pRe, double *pIm, bool bPermuted) const
 {
     if (!m_bUsable)
         return;
@@ -226,7 +328,10 @@ void MRFFT::InverseReal(double *pRe, double *pIm) const
     const double dRe0 = pRe[0];
     pRe[0] = 0.5 * (dRe0 + pIm[0]);
     pIm[0] = 0.5 * (dRe0 - pIm[0]);
-    Transform(pRe, pIm, -1);
+    if (bPermuted && m_bPowerOfTwo && m_nLength > 1)
+        PassesInFrequency(pRe, pIm, -1);
+    else
+        Transform(pRe, pIm, -1);
     const double dScale = 1.0 / m_nLength;
     for (std::int32_t i = 0; i < m_nLength; ++i) {
         pRe[i] *= dScale;

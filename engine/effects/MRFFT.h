@@ -26,11 +26,27 @@ public:
     // holds X[0], pIm[0] the real term X[N] at half the sampling rate, and pRe[k] + i pIm[k] holds
     // X[k] = sum over j < 2N of x[j] * exp(+i pi j k / N) for k = 1 .. N - 1.
     void ForwardReal(double *pRe, double *pIm) const;
+    // ForwardReal of samples that the caller has put in place already: sample pair j (x[2j],
+    // x[2j + 1]) at position BitReversed(j). Saves a pass over both arrays. BitReversed is the
+    // identity where the transform keeps its input in order.
+    void ForwardRealPermuted(double *pRe, double *pIm) const;
+    [[nodiscard]] std::int32_t BitReversed(std::int32_t nIndex) const
+    {
+        return m_vReversed.empty() ? nIndex : m_vReversed[static_cast<std::size_t>(nIndex)];
+    }
     // The exact inverse of ForwardReal, scaling included.
     void InverseReal(double *pRe, double *pIm) const;
+    // InverseReal leaving sample pair j at position BitReversed(j), for a caller that reads
+    // the samples out anyway.
+    void InverseRealPermuted(double *pRe, double *pIm) const;
 
 private:
     void TransformRadix2(double *pRe, double *pIm, int nSign) const;
+    // The radix-2 passes on input already in bit-reversed order.
+    void Passes(double *pRe, double *pIm, int nSign) const;
+    // The radix-2 passes from natural order to bit-reversed order.
+    void PassesInFrequency(double *pRe, double *pIm, int nSign) const;
+    void InverseRealMaybePermuted(double *pRe, double *pIm, bool bPermuted) const;
     void TransformDirect(double *pRe, double *pIm, int nSign) const;
     // The real wrappers' untangling loop, for theta = +-pi / N.
     void Untangle(double *pRe, double *pIm, bool bInverse) const;
@@ -44,6 +60,7 @@ private:
     // The radix-2 rotations, pass by pass (see the constructor).
     std::vector<double> m_vPassCos;
     std::vector<double> m_vPassSin;
-    // The exchanges of the bit-reversal permutation.
+    // The bit-reversal permutation, and its exchanges.
+    std::vector<std::int32_t> m_vReversed;
     std::vector<std::pair<std::int32_t, std::int32_t>> m_vSwaps;
 };

@@ -96,6 +96,33 @@ TEST(MRFFTTest, InverseRealUndoesForwardRealForEveryLengthUsed)
     }
 }
 
+TEST(MRFFTTest, PermutedOrderGivesTheSameSpectrumAndSamples)
+{
+    for (const std::int32_t n : { 1, 2, 6, 8, 4096 }) {
+        std::vector<double> vRe = RandomValues(n, 800 + n);
+        std::vector<double> vIm = RandomValues(n, 900 + n);
+        std::vector<double> vPermutedRe(n);
+        std::vector<double> vPermutedIm(n);
+        const MRFFT fft(n);
+        for (std::int32_t j = 0; j < n; ++j) {
+            vPermutedRe[fft.BitReversed(j)] = vRe[j];
+            vPermutedIm[fft.BitReversed(j)] = vIm[j];
+        }
+        fft.ForwardReal(vRe.data(), vIm.data());
+        fft.ForwardRealPermuted(vPermutedRe.data(), vPermutedIm.data());
+        EXPECT_EQ(vPermutedRe, vRe) << "N " << n;
+        EXPECT_EQ(vPermutedIm, vIm) << "N " << n;
+
+        // And back, the samples left in the permuted order.
+        fft.InverseRealPermuted(vPermutedRe.data(), vPermutedIm.data());
+        fft.InverseReal(vRe.data(), vIm.data());
+        for (std::int32_t j = 0; j < n; ++j) {
+            EXPECT_NEAR(vPermutedRe[fft.BitReversed(j)], vRe[j], 1e-12) << "N " << n;
+            EXPECT_NEAR(vPermutedIm[fft.BitReversed(j)], vIm[j], 1e-12) << "N " << n;
+        }
+    }
+}
+
 TEST(MRFFTTest, ComplexRoundTripScalesByTheLength)
 {
     for (const std::int32_t n : { 6, 7, 4096, 8192 }) {
