@@ -1,6 +1,6 @@
 #include "app/TAboutBoxForm.h"
 
-#include "app/FormLook.h"
+#include "engine/base/FormLook.h"
 #include "app/THTMLStaticText.h"
 #include "app/THelpRouter.h"
 #include "engine/base/TAppRegistry.h"

@@ -2,7 +2,7 @@
 
 #include "app/ClientSvcs2Soap.h"
 #include "app/DesktopOpener.h"
-#include "app/FormLook.h"
+#include "engine/base/FormLook.h"
 #include "app/THTMLStaticText.h"
 #include "engine/base/TAppRegistry.h"
 #include "engine/base/UtilFuncsFolders.h"

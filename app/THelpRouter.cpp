@@ -1,6 +1,7 @@
 #include "app/THelpRouter.h"
 
 #include "app/DesktopOpener.h"
+#include "engine/base/UtilFuncsHelp.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -15,7 +16,6 @@
 
 namespace {
 
-const char *const s_pszContextProperty = "HelpContext";
 const QString s_strContents = QStringLiteral("index.html");
 const QString s_strTopics = QStringLiteral("topics.txt");
 const QString s_strPopups = QStringLiteral("CSHelp.txt");
@@ -96,17 +96,12 @@ QString THelpRouter::ContextPopup(int nContext) const
 
 void THelpRouter::SetHelpContext(QWidget *pControl, int nContext)
 {
-    pControl->setProperty(s_pszContextProperty, nContext);
+    UtilFuncs::SetHelpContext(pControl, nContext);
 }
 
 int THelpRouter::HelpContextOf(const QWidget *pControl)
 {
-    for (const QWidget *pWidget = pControl; pWidget; pWidget = pWidget->parentWidget()) {
-        const QVariant context = pWidget->property(s_pszContextProperty);
-        if (context.isValid())
-            return context.toInt();
-    }
-    return 0;
+    return UtilFuncs::HelpContextOf(pControl);
 }
 
 bool THelpRouter::ShowPage(const QString &strPage) const

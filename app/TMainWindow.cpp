@@ -1,10 +1,10 @@
 #include "app/TMainWindow.h"
 
-#include "app/FormLook.h"
 #include "app/MainWindowImages.h"
 #include "editor/TBufferPaint.h"
 #include "editor/TTrackEditDocument.h"
 #include "engine/base/FileStream.h"
+#include "engine/base/FormLook.h"
 #include "engine/base/UtilFuncsMessageBoxes.h"
 #include "engine/base/UtilFuncsMixer.h"
 #include "engine/base/ZLog.h"
@@ -233,6 +233,7 @@ void TMainWindow::CreateActions()
     connect(m_pActPrepForMenuCapture, &QAction::triggered, this,
         &TMainWindow::actPrepForMenuCaptureExecute);
     connect(m_pActBurn, &QAction::triggered, this, &TMainWindow::actBurnExecute);
+    connect(m_pActExportTrack, &QAction::triggered, this, &TMainWindow::actExportTrackExecute);
 }
 
 void TMainWindow::CreateMenus()

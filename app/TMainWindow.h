@@ -133,6 +133,7 @@ public:
     void glSplitter1Moved();
 
     void actEditExecute();
+    void actExportTrackExecute();
     void menuNewTrackEditorClick();
     void actPlayExecute();
     // A double click on a row plays its track.

@@ -1,7 +1,7 @@
 // The import of a WAV, MP3 or Ogg Vorbis file as a track.
 
 #include "app/TMainWindow.h"
-#include "editor/TFileDialog.h"
+#include "engine/base/TFileDialog.h"
 #include "engine/base/UtilFuncsFileTypes.h"
 #include "engine/base/UtilFuncsMessageBoxes.h"
 #include "engine/formats/TTaskImportExportWav.h"

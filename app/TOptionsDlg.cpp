@@ -1,6 +1,6 @@
 #include "app/TOptionsDlg.h"
 
-#include "app/FormLook.h"
+#include "engine/base/FormLook.h"
 #include "app/THelpRouter.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "app/TRenameTrackDlg.h"
 
-#include "app/FormLook.h"
+#include "engine/base/FormLook.h"
 #include "app/THelpRouter.h"
 #include "engine/base/UtilFuncsMessageBoxes.h"
 

@@ -1,6 +1,6 @@
 #include "app/TSplashScreens.h"
 
-#include "app/FormLook.h"
+#include "engine/base/FormLook.h"
 #include "app/THTMLStaticText.h"
 #include "engine/base/TAppRegistry.h"
 #include "engine/base/ZUtilFuncs.h"

@@ -1,6 +1,6 @@
 #include "app/TTipDisplayer.h"
 
-#include "app/FormLook.h"
+#include "engine/base/FormLook.h"
 #include "app/THTMLStaticText.h"
 #include "app/TMainWindow.h"
 #include "engine/base/TAppRegistry.h"

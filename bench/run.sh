@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the benchmarks in Release and runs them, or only those named:
-#   bench/run.sh [copy_sound_bench|digest_bench|ogg_wav_bench|mp3_bench|editor_bench ...]
+#   bench/run.sh [copy_sound_bench|digest_bench|ogg_wav_bench|mp3_bench|editor_bench|effects_bench ...]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh --test
@@ -9,7 +9,7 @@ cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DKORVANTEL_BENCH=
 cmake --build build-bench -j "$(nproc)"
 benches=("$@")
 if ((${#benches[@]} == 0)); then
-  benches=(copy_sound_bench digest_bench ogg_wav_bench mp3_bench editor_bench)
+  benches=(copy_sound_bench digest_bench ogg_wav_bench mp3_bench editor_bench effects_bench)
 fi
 for bench in "${benches[@]}"; do
   echo "== $bench"

@@ -1,6 +1,6 @@
-#include "editor/TFileDialog.h"
 #include "editor/TTrackEditDocument.h"
 #include "editor/ZWaver.h"
+#include "engine/base/TFileDialog.h"
 #include "engine/base/UtilFuncsFileTypes.h"
 #include "engine/base/UtilFuncsMessageBoxes.h"
 #include "engine/formats/TTaskImportExportWav.h"

@@ -50,6 +50,7 @@ TTrackEditFrame::TTrackEditFrame(QWidget *pOwner, const QString &strInitialFile,
     CreateActions();
     CreateMenusAndToolbar();
     CreateDisplays();
+    ConnectEffectCommands();
 
     auto *pPanel = new QVBoxLayout(this);
     pPanel->setContentsMargins(5, 5, 5, 5);

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <utility>
 #include <vector>
 
 class QAction;
@@ -92,6 +93,25 @@ public:
     void actSelectAllClick();
     void actSelectVisibleExecute();
 
+    // Effects: each asks for its parameters (none for Normalize and the second derivative) and
+    // replaces the selection in an edit chain; Export As writes the sound on screen.
+    void actInsertSilenceExecute();
+    void actFadeInExecute();
+    void actFadeOutExecute();
+    void actDecreaseVolExecute();
+    void actIncreaseVolExecute();
+    void actNormalizeExecute();
+    void actFilterLowPassExecute();
+    void actFilterHighPassExecute();
+    void actFilterBandPassExecute();
+    void actFilterBandRejectExecute();
+    void actSecondDerivExecute();
+    void actExportAsExecute();
+    void actPrepForMenuCaptureExecute();
+    // The chain of the four volume commands; levels in whole percent, soft lengths in frames.
+    void ChangeVolume(std::int32_t nStartLevel, std::int32_t nEndLevel, std::int32_t nSoftStart,
+        std::int32_t nSoftEnd);
+
     // View and playback.
     void actZoomSelectClick();
     void actZoomInClick();
@@ -167,6 +187,11 @@ private:
     void CreateActions();
     void CreateMenusAndToolbar();
     void CreateDisplays();
+    void ConnectEffectCommands();
+    // The soft start and soft end that the effect dialogs offer: 5 % of the selection at each
+    // end that has sound beyond it.
+    [[nodiscard]] std::pair<std::int32_t, std::int32_t> SoftDefaults() const;
+    void RunFilter(const QString &strCaption, const TMiddleTasks &fnMiddle);
     QAction *NewAction(const QString &strName, const QString &strCaption,
         const QList<QKeySequence> &vShortcuts, void (TTrackEditFrame::*pHandler)());
     void RestoreSettings();

@@ -1,6 +1,7 @@
 #include "engine/tasks/TTaskCopySound.h"
 
 #include "engine/base/ZLog.h"
+#include "engine/tasks/TDestinationFile.h"
 #include "engine/wave/WaveFileUtils.h"
 
 #include <algorithm>
@@ -75,6 +76,17 @@ void TTaskCopySound::Prepare()
     m_nTotal = ClampUnits((m_nLast - m_nFirst + 1) / s_nBlockFrames + 1);
 }
 
+void TTaskCopySound::PrepareWithoutSource(std::int64_t nFrames)
+{
+    TTask::Prepare();
+    m_strError.clear();
+    m_pSrc.reset();
+    m_bWithoutSource = true;
+    m_nFirst = 0;
+    m_nLast = nFrames - 1;
+    m_nTotal = ClampUnits(std::max<std::int64_t>(nFrames, 0) / s_nBlockFrames + 1);
+}
+
 void TTaskCopySound::Fail(const std::string &text)
 {
     if (m_strError.empty())
@@ -89,22 +101,20 @@ bool TTaskCopySound::OpenDestination()
         Fail(s_pszNoDestination);
         return false;
     }
+    // No share modes keep a chain from writing into its own source: refused as a locked
+    // destination would be, before a byte of it changes.
     try {
-        m_pDst = OpenStream(m_strDstPath, FileStream::Mode::OpenOrCreate, m_nDstSize);
-    } catch (const std::exception &) {
-        Fail(s_pszOpenDestination);
-        return false;
-    }
-    // No share modes to keep a chain from writing into its own source: refuse as a locked
-    // destination would be refused, before a byte of it changes.
-    try {
-        if (m_pSrc && m_pDst->Identity() == m_pSrc->Identity()) {
-            m_pDst.reset();
-            Fail(s_pszOpenDestination);
-            return false;
-        }
+        if (m_bWithoutSource)
+            m_pDst = FileStream::Open(m_strDstPath, FileStream::Mode::OpenOrCreate);
+        else if (m_pSrc)
+            m_pDst = TDestinationFile::OpenInPlace(
+                m_strDstPath, FileStream::Mode::OpenOrCreate, m_pSrc->Identity());
+        if (m_pDst)
+            m_nDstSize = m_pDst->Size();
     } catch (const FileStreamError &) {
         m_pDst.reset();
+    }
+    if (!m_pDst) {
         Fail(s_pszOpenDestination);
         return false;
     }
@@ -164,7 +174,7 @@ void TTaskCopySound::DoTask()
 {
     ZLog(0, "TTaskCopySound::DoTask", "Task %d", GetId());
     // The source is closed once the task has run; a chain started again cannot copy it anew.
-    if (m_strError.empty() && !m_pSrc)
+    if (m_strError.empty() && !m_pSrc && !m_bWithoutSource)
         m_strError = s_pszErrorReadingSource;
     if (!m_strError.empty())
         SetStatus(m_strError);
@@ -186,7 +196,10 @@ void TTaskCopySound::DoTask()
                 nWritten = nBytes;
             } else {
                 try {
-                    nRead = ReadFrames(*m_pSrc, m_nSrcDataOffset, m_nFirst + m_nFramesRead,
+                    // A task without a source makes its frames; it is handed the destination
+                    // only so that the hook always sees an open stream.
+                    FileStream &source = m_bWithoutSource ? *m_pDst : *m_pSrc;
+                    nRead = ReadFrames(source, m_nSrcDataOffset, m_nFirst + m_nFramesRead,
                         m_vBuffer.data(), nBytes);
                 } catch (const std::exception &) {
                     Fail(s_pszReadData);

@@ -51,6 +51,11 @@ protected:
     [[nodiscard]] std::int64_t GetFirstFrame() const { return m_nFirst; }
     [[nodiscard]] std::int64_t GetLastFrame() const { return m_nLast; }
 
+    // Prepare for a task that makes its frames in ReadFrames instead of reading them: the range
+    // 0 .. nFrames - 1 with no source to open, the units and texts settled as the source-reading
+    // Prepare settles them. Under the engine's lock, as Prepare.
+    void PrepareWithoutSource(std::int64_t nFrames);
+
 private:
     // Keeps the first failure as the task's own text and hands it to the engine.
     void Fail(const std::string &text);
@@ -67,6 +72,7 @@ private:
     std::int64_t m_nFirst;
     std::int64_t m_nLast;
     const bool m_bAppend;
+    bool m_bWithoutSource = false;
     std::int64_t m_nDstStart = 0;
     std::string m_strSrcPath;
     std::string m_strDstPath;

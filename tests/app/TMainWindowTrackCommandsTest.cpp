@@ -1,6 +1,6 @@
 #include "app/TRenameTrackDlg.h"
 #include "app/TTrackListModel.h"
-#include "editor/TFileDialog.h"
+#include "engine/base/TFileDialog.h"
 #include "editor/TTrackPlayer.h"
 #include "editor/ZWaver.h"
 #include "engine/formats/TFixWavFileDlg.h"

@@ -1,7 +1,8 @@
 #pragma once
 
-#include "editor/TFileDialog.h"
+#include "editor/TBufferPaint.h"
 #include "editor/TTrackEditFrame.h"
+#include "engine/base/TFileDialog.h"
 #include "engine/base/UtilFuncsMessageBoxes.h"
 #include "platform/memory/MemoryPlayer.h"
 #include "tests/engine/tasks/TaskTestFiles.h"
@@ -17,6 +18,7 @@
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -116,4 +118,34 @@ private:
     inline static const QString s_strCompany = QStringLiteral("Ferrovaleworks Software");
     UtilFuncs::MessageBoxHook m_previousBoxHook;
     TFileDialog::Hook m_previousFileHook;
+};
+
+// A frame of the test's own on a file, shown, its waveform of a given width.
+class FrameFixture : public EditorFixture
+{
+protected:
+    void TearDown() override
+    {
+        pFrame.reset();
+        EditorFixture::TearDown();
+    }
+
+    // A frame on the file, its waveform nWidth pixels wide, shown and with its overview done.
+    TestFrame &Open(const std::string &path, std::int64_t nFrames, int nWidth = 1000)
+    {
+        pFrame = std::make_unique<TestFrame>(nullptr, QString::fromStdString(path), &player);
+        pFrame->WavDisplay()->setFixedSize(nWidth, 100);
+        pFrame->show();
+        EXPECT_TRUE(WaitForDigest(*pFrame, nFrames));
+        return *pFrame;
+    }
+
+    static void Select(TestFrame &frame, std::int64_t nFirst, std::int64_t nLast)
+    {
+        frame.m_nSelFirst = nFirst;
+        frame.m_nSelLast = nLast;
+        frame.m_nCursor = nLast;
+    }
+
+    std::unique_ptr<TestFrame> pFrame;
 };

@@ -1,7 +1,7 @@
 #include "editor/TTrackEditDocument.h"
 
-#include "editor/TFileDialog.h"
 #include "engine/base/TAppRegistry.h"
+#include "engine/base/TFileDialog.h"
 #include "engine/base/UtilFuncsMessageBoxes.h"
 #include "platform/memory/MemoryPlayer.h"
 #include "platform/ui/AppMessage.h"

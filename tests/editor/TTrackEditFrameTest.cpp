@@ -22,38 +22,13 @@ using TaskTestFiles::Frames;
 using TaskTestFiles::Header;
 using WavTestBytes::Contents;
 
-class TrackEditFrame : public EditorFixture
+class TrackEditFrame : public FrameFixture
 {
 protected:
-    void TearDown() override
-    {
-        pFrame.reset();
-        EditorFixture::TearDown();
-    }
-
-    // A frame on the file, its waveform nWidth pixels wide, shown and with its overview done.
-    TestFrame &Open(const std::string &path, std::int64_t nFrames, int nWidth = 1000)
-    {
-        pFrame = std::make_unique<TestFrame>(nullptr, QString::fromStdString(path), &player);
-        pFrame->WavDisplay()->setFixedSize(nWidth, 100);
-        pFrame->show();
-        EXPECT_TRUE(WaitForDigest(*pFrame, nFrames));
-        return *pFrame;
-    }
-
-    static void Select(TestFrame &frame, std::int64_t nFirst, std::int64_t nLast)
-    {
-        frame.m_nSelFirst = nFirst;
-        frame.m_nSelLast = nLast;
-        frame.m_nCursor = nLast;
-    }
-
     static TaskTestFiles::Bytes Sound(const QString &strPath)
     {
         return Contents(strPath.toStdString());
     }
-
-    std::unique_ptr<TestFrame> pFrame;
 };
 
 TEST_F(TrackEditFrame, DeleteKeepsHeadAndTailAndCollapsesTheSelection)

@@ -1,6 +1,7 @@
 #include "engine/wave/WaveFileUtils.h"
 
 #include "engine/base/FileStream.h"
+#include "tests/engine/tasks/TaskTestFiles.h"
 #include "tests/engine/wave/WavTestBytes.h"
 #include "tests/support/TempDir.h"
 
@@ -109,9 +110,11 @@ TEST(WaveFileUtils, WriteWavHeaderAtALaterDataOffset)
     EXPECT_EQ(bytes[42], 3);
 }
 
-TEST(WaveFileUtils, WriteWavHeaderOnAFullDeviceThrows)
+TEST(WaveFileUtils, WriteWavHeaderOnAFullDiskThrows)
 {
-    FileStream stream("/dev/full", FileStream::Mode::ReadWrite);
+    TempDir dir;
+    FileStream stream(dir.file("full.wav"), FileStream::Mode::Create);
+    TaskTestFiles::FileSizeLimit limit(20);
     EXPECT_THROW(WaveFileUtils::WriteWavHeader(stream, 44, 0, 44100, 2, 16), FileStreamError);
 }
 

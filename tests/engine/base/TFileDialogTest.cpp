@@ -1,4 +1,4 @@
-#include "editor/TFileDialog.h"
+#include "engine/base/TFileDialog.h"
 
 #include <QStringList>
 

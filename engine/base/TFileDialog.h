@@ -27,6 +27,7 @@ public:
         // list.
         QString strFilter;
         QString strDefaultExt; // without the dot; added to a name typed without an extension
+        int nFilterIndex = 1; // the filter chosen at first, counted from 1
         QString strFileName;
         QString strInitialDir;
         bool bOverwritePrompt = false;

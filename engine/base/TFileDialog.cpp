@@ -1,4 +1,4 @@
-#include "editor/TFileDialog.h"
+#include "engine/base/TFileDialog.h"
 
 #include <QFileDialog>
 #include <QStringList>
@@ -38,7 +38,10 @@ std::optional<QString> TFileDialog::Execute(const Request &request)
     const bool bSave = request.kind == Kind::Save;
     dialog.setAcceptMode(bSave ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(bSave ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
-    dialog.setNameFilters(NameFilters(request.strFilter));
+    const QStringList vFilters = NameFilters(request.strFilter);
+    dialog.setNameFilters(vFilters);
+    if (request.nFilterIndex >= 1 && request.nFilterIndex <= vFilters.size())
+        dialog.selectNameFilter(vFilters[request.nFilterIndex - 1]);
     dialog.setDefaultSuffix(request.strDefaultExt);
     dialog.setOption(QFileDialog::DontConfirmOverwrite, !request.bOverwritePrompt);
     if (!request.strFileName.isEmpty())

@@ -1,0 +1,150 @@
+#include "engine/effects/FILTER.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <new>
+
+namespace {
+
+constexpr std::int64_t s_nLargestPadded = std::int64_t(1) << 30;
+
+double GaussianEdge(double dFrequency, double dCutOff, double dWidth)
+{
+    const double d = (dFrequency - dCutOff) / dWidth;
+    return std::exp(-(d * d));
+}
+
+} // namespace
+
+std::int64_t FILTER::PaddedLength(std::int32_t nCount, std::int32_t nPad)
+{
+    const std::int64_t nWanted = std::int64_t(nCount) + std::llabs(std::int64_t(nPad));
+    std::int64_t r = 2;
+    while (r < nWanted && r < s_nLargestPadded)
+        r *= 2;
+    return r;
+}
+
+FILTER::FILTER(std::int32_t nCount, const double *pSamples, std::int32_t nPad, bool bQmf)
+    : FILTER(nCount, pSamples, nPad, bQmf, nullptr)
+{ }
+
+FILTER::FILTER(std::int32_t nCount, const double *pSamples, std::int32_t nPad, bool bQmf,
+    const MRFFT *pSharedFFT)
+    : m_nCount(nCount)
+{
+    if (nCount <= 0)
+        return;
+    const std::int64_t r = PaddedLength(nCount, nPad);
+    m_nPadded = r;
+    m_nHalf = static_cast<std::int32_t>(r / 2);
+    try {
+        m_vMemory.assign(static_cast<std::size_t>(4 * m_nHalf), 0.0);
+        if (pSharedFFT && pSharedFFT->Length() == m_nHalf)
+            m_pFFT = pSharedFFT;
+        else {
+            m_pOwnFFT = std::make_unique<MRFFT>(m_nHalf);
+            m_pFFT = m_pOwnFFT.get();
+        }
+        if (bQmf)
+            m_pQmfFFT = std::make_unique<MRFFT>(static_cast<std::int32_t>(r));
+    } catch (const std::bad_alloc &) {
+        m_vMemory = {};
+        m_pOwnFFT.reset();
+        m_pFFT = nullptr;
+        m_pQmfFFT.reset();
+        return;
+    }
+    if (!m_pFFT->IsUsable() || (m_pQmfFFT && !m_pQmfFFT->IsUsable()))
+        return;
+
+    if (r > nCount) {
+        if (nPad >= 0) {
+            m_dOffset = pSamples[0];
+            // One sample has no line through it: it is its own offset.
+            m_dSlope = nCount > 1 ? (pSamples[nCount - 1] - pSamples[0]) / (nCount - 1) : 0.0;
+        } else {
+            double dSum = 0.0;
+            for (std::int32_t i = 0; i < nCount; ++i)
+                dSum += pSamples[i];
+            m_dOffset = dSum / nCount;
+        }
+    }
+    double *pRe = m_vMemory.data();
+    double *pIm = pRe + m_nHalf;
+    // Packed straight into the order the transform works in; the padding is zero already.
+    for (std::int32_t i = 0; i < nCount; ++i) {
+        const double y = (pSamples[i] - m_dOffset) - i * m_dSlope;
+        (i % 2 == 0 ? pRe : pIm)[m_pFFT->BitReversed(i / 2)] = y;
+    }
+    m_pFFT->ForwardRealPermuted(pRe, pIm);
+    m_bUsable = true;
+}
+
+std::vector<double> FILTER::LowPassGains(std::int64_t nPadded, double dCutOff, double dWidth)
+{
+    std::vector<double> vGains(static_cast<std::size_t>(nPadded / 2) + 1);
+    const auto dPadded = static_cast<double>(nPadded);
+    for (std::size_t k = 0; k + 1 < vGains.size(); ++k) {
+        const double f = static_cast<double>(k) / dPadded;
+        vGains[k] = f <= dCutOff ? 1.0 : GaussianEdge(f, dCutOff, dWidth);
+    }
+    vGains.back() = GaussianEdge(0.5, dCutOff, dWidth);
+    return vGains;
+}
+
+std::vector<double> FILTER::HighPassGains(std::int64_t nPadded, double dCutOff, double dWidth)
+{
+    std::vector<double> vGains(static_cast<std::size_t>(nPadded / 2) + 1);
+    const auto dPadded = static_cast<double>(nPadded);
+    for (std::size_t k = 0; k + 1 < vGains.size(); ++k) {
+        const double f = static_cast<double>(k) / dPadded;
+        vGains[k] = f < dCutOff ? GaussianEdge(f, dCutOff, dWidth) : 1.0;
+    }
+    vGains.back() = 1.0;
+    return vGains;
+}
+
+void FILTER::Weigh(const std::vector<double> &vGains, double *pOut)
+{
+    const double *pRe = m_vMemory.data();
+    const double *pIm = pRe + m_nHalf;
+    double *pWorkRe = m_vMemory.data() + 2 * static_cast<std::size_t>(m_nHalf);
+    double *pWorkIm = pWorkRe + m_nHalf;
+    for (std::int32_t k = 0; k < m_nHalf; ++k) {
+        pWorkRe[k] = pRe[k] * vGains[k];
+        pWorkIm[k] = pIm[k] * vGains[k];
+    }
+    pWorkIm[0] = pIm[0] * vGains.back();
+    m_pFFT->InverseRealPermuted(pWorkRe, pWorkIm);
+    for (std::int32_t i = 0; i < m_nCount; ++i)
+        pOut[i] = (i % 2 == 0 ? pWorkRe : pWorkIm)[m_pFFT->BitReversed(i / 2)];
+}
+
+void FILTER::LowPass(double dCutOff, double dWidth, double *pOut)
+{
+    if (m_bUsable)
+        LowPass(LowPassGains(m_nPadded, dCutOff, dWidth), pOut);
+}
+
+void FILTER::HighPass(double dCutOff, double dWidth, double *pOut)
+{
+    if (m_bUsable)
+        HighPass(HighPassGains(m_nPadded, dCutOff, dWidth), pOut);
+}
+
+void FILTER::LowPass(const std::vector<double> &vGains, double *pOut)
+{
+    if (!m_bUsable || vGains.size() != static_cast<std::size_t>(m_nHalf) + 1)
+        return;
+    Weigh(vGains, pOut);
+    for (std::int32_t i = 0; i < m_nCount; ++i)
+        pOut[i] = pOut[i] + m_dOffset + i * m_dSlope;
+}
+
+void FILTER::HighPass(const std::vector<double> &vGains, double *pOut)
+{
+    if (!m_bUsable || vGains.size() != static_cast<std::size_t>(m_nHalf) + 1)
+        return;
+    Weigh(vGains, pOut);
+}

@@ -1,0 +1,340 @@
+#include "engine/effects/MRFFT.h"
+
+#include <cmath>
+#include <new>
+#include <numbers>
+#include <utility>
+
+namespace {
+
+// Twiddles come from a recurrence that restarts from exact values every so many steps: nearly
+// the accuracy of a cos and sin call per entry for a fraction of the cost.
+constexpr std::int32_t s_nExactEvery = 32;
+
+void FillTwiddles(
+    std::vector<double> &vCos, std::vector<double> &vSin, std::int32_t nLength, std::int32_t nCount)
+{
+    vCos.resize(static_cast<std::size_t>(nCount));
+    vSin.resize(static_cast<std::size_t>(nCount));
+    const double dStep = 2.0 * std::numbers::pi / nLength;
+    const double dStepCos = std::cos(dStep);
+    const double dStepSin = std::sin(dStep);
+    for (std::int32_t m = 0; m < nCount; ++m) {
+        if (m % s_nExactEvery == 0) {
+            vCos[m] = std::cos(dStep * m);
+            vSin[m] = std::sin(dStep * m);
+        } else {
+            vCos[m] = vCos[m - 1] * dStepCos - vSin[m - 1] * dStepSin;
+            vSin[m] = vSin[m - 1] * dStepCos + vCos[m - 1] * dStepSin;
+        }
+    }
+}
+
+// The radix-2 passes of half-spans h and 2h over one span of 4h values, as one: the quarters a,
+// b, c, d of the span go a, b <- a +- w1 b; c, d <- c +- w1 d; then a, c <- a +- w2 c and
+// b, d <- b +- (sign i) w2 d, with w1 = W(2h)^j and w2 = W(4h)^j.
+void TwoPasses(double *__restrict pAr, double *__restrict pAi, double *__restrict pBr,
+    double *__restrict pBi, double *__restrict pCr, double *__restrict pCi, double *__restrict pDr,
+    double *__restrict pDi, const double *__restrict pCos1, const double *__restrict pSin1,
+    const double *__restrict pCos2, const double *__restrict pSin2, double dSign, std::int32_t h)
+{
+    for (std::int32_t j = 0; j < h; ++j) {
+        const double w1r = pCos1[j];
+        const double w1i = dSign * pSin1[j];
+        const double w2r = pCos2[j];
+        const double w2i = dSign * pSin2[j];
+        const double tbr = pBr[j] * w1r - pBi[j] * w1i;
+        const double tbi = pBr[j] * w1i + pBi[j] * w1r;
+        const double tdr = pDr[j] * w1r - pDi[j] * w1i;
+        const double tdi = pDr[j] * w1i + pDi[j] * w1r;
+        const double ar = pAr[j] + tbr;
+        const double ai = pAi[j] + tbi;
+        const double br = pAr[j] - tbr;
+        const double bi = pAi[j] - tbi;
+        const double cr = pCr[j] + tdr;
+        const double ci = pCi[j] + tdi;
+        const double dr = pCr[j] - tdr;
+        const double di = pCi[j] - tdi;
+        const double ucr = cr * w2r - ci * w2i;
+        const double uci = cr * w2i + ci * w2r;
+        // (sign i) w2 d
+        const double vdr = -dSign * (dr * w2i + di * w2r);
+        const double vdi = dSign * (dr * w2r - di * w2i);
+        pAr[j] = ar + ucr;
+        pAi[j] = ai + uci;
+        pCr[j] = ar - ucr;
+        pCi[j] = ai - uci;
+        pBr[j] = br + vdr;
+        pBi[j] = bi + vdi;
+        pDr[j] = br - vdr;
+        pDi[j] = bi - vdi;
+    }
+}
+
+// The same two passes in the other direction (natural order in, bit-reversed order out): a, c
+// <- a + c, (a - c) w2; b, d <- b + d, (b - d) (sign i) w2; then a, b <- a + b, (a - b) w1 and
+// c, d <- c + d, (c - d) w1.
+void TwoPassesInFrequency(double *__restrict pAr, double *__restrict pAi, double *__restrict pBr,
+    double *__restrict pBi, double *__restrict pCr, double *__restrict pCi, double *__restrict pDr,
+    double *__restrict pDi, const double *__restrict pCos1, const double *__restrict pSin1,
+    const double *__restrict pCos2, const double *__restrict pSin2, double dSign, std::int32_t h)
+{
+    for (std::int32_t j = 0; j < h; ++j) {
+        const double w1r = pCos1[j];
+        const double w1i = dSign * pSin1[j];
+        const double w2r = pCos2[j];
+        const double w2i = dSign * pSin2[j];
+        const double ar = pAr[j] + pCr[j];
+        const double ai = pAi[j] + pCi[j];
+        const double er = pAr[j] - pCr[j];
+        const double ei = pAi[j] - pCi[j];
+        const double cr = er * w2r - ei * w2i;
+        const double ci = er * w2i + ei * w2r;
+        const double br = pBr[j] + pDr[j];
+        const double bi = pBi[j] + pDi[j];
+        const double fr = pBr[j] - pDr[j];
+        const double fi = pBi[j] - pDi[j];
+        // (sign i) w2 f
+        const double dr = -dSign * (fr * w2i + fi * w2r);
+        const double di = dSign * (fr * w2r - fi * w2i);
+        const double gr = ar - br;
+        const double gi = ai - bi;
+        const double hr = cr - dr;
+        const double hi = ci - di;
+        pAr[j] = ar + br;
+        pAi[j] = ai + bi;
+        pBr[j] = gr * w1r - gi * w1i;
+        pBi[j] = gr * w1i + gi * w1r;
+        pCr[j] = cr + dr;
+        pCi[j] = ci + di;
+        pDr[j] = hr * w1r - hi * w1i;
+        pDi[j] = hr * w1i + hi * w1r;
+    }
+}
+
+// The radix-2 pass of half-span 1, whose only rotation is 1.
+void PlainPass(double *pRe, double *pIm, std::int32_t n)
+{
+    for (std::int32_t i = 0; i + 1 < n; i += 2) {
+        const double dRe = pRe[i + 1];
+        const double dIm = pIm[i + 1];
+        pRe[i + 1] = pRe[i] - dRe;
+        pIm[i + 1] = pIm[i] - dIm;
+        pRe[i] += dRe;
+        pIm[i] += dIm;
+    }
+}
+
+} // namespace
+
+MRFFT::MRFFT(std::int32_t nLength, std::int32_t nSpanFactor, std::int32_t nTotalFactor)
+    : m_nLength(nLength)
+{
+    // Several transforms side by side in one array are never asked for here.
+    if (nLength <= 0 || nSpanFactor != 1 || nTotalFactor != 1)
+        return;
+    m_bPowerOfTwo = (nLength & (nLength - 1)) == 0;
+    try {
+        if (nLength == 1)
+            ; // the transform of one value is that value
+        else if (m_bPowerOfTwo) {
+            FillTwiddles(m_vCos, m_vSin, nLength, nLength / 2);
+            // Pass by pass: the rotations of the pass with half-span h at h .. 2h - 1.
+            m_vPassCos.resize(static_cast<std::size_t>(nLength));
+            m_vPassSin.resize(static_cast<std::size_t>(nLength));
+            for (std::int32_t nHalf = 1; nHalf < nLength; nHalf *= 2) {
+                const std::int32_t nStride = nLength / (2 * nHalf);
+                for (std::int32_t j = 0; j < nHalf; ++j) {
+                    m_vPassCos[nHalf + j] = m_vCos[static_cast<std::size_t>(j) * nStride];
+                    m_vPassSin[nHalf + j] = m_vSin[static_cast<std::size_t>(j) * nStride];
+                }
+            }
+            m_vCos = {};
+            m_vSin = {};
+            m_vReversed.assign(static_cast<std::size_t>(nLength), 0);
+            for (std::int32_t i = 1, j = 0; i < nLength; ++i) {
+                std::int32_t nBit = nLength >> 1;
+                for (; j & nBit; nBit >>= 1)
+                    j ^= nBit;
+                j ^= nBit;
+                m_vReversed[static_cast<std::size_t>(i)] = j;
+                if (i < j)
+                    m_vSwaps.emplace_back(i, j);
+            }
+        } else
+            FillTwiddles(m_vCos, m_vSin, nLength, nLength);
+    } catch (const std::bad_alloc &) {
+        return;
+    }
+    m_bUsable = true;
+}
+
+void MRFFT::Transform(double *pRe, double *pIm, int nSign) const
+{
+    if (!m_bUsable || m_nLength == 1)
+        return;
+    if (m_bPowerOfTwo)
+        TransformRadix2(pRe, pIm, nSign);
+    else
+        TransformDirect(pRe, pIm, nSign);
+}
+
+void MRFFT::TransformRadix2(double *pRe, double *pIm, int nSign) const
+{
+    // One array at a time: each stays in the cache while its values change places.
+    for (double *pValues : { pRe, pIm })
+        for (const auto &[i, j] : m_vSwaps)
+            std::swap(pValues[i], pValues[j]);
+    Passes(pRe, pIm, nSign);
+}
+
+void MRFFT::Passes(double *pRe, double *pIm, int nSign) const
+{
+    const std::int32_t n = m_nLength;
+    const double dSign = nSign < 0 ? -1.0 : 1.0;
+    // Two radix-2 passes at a time halve the trips through memory; an odd count of passes
+    // starts with the one that needs no multiplications.
+    std::int32_t nPasses = 0;
+    while ((std::int32_t(1) << nPasses) < n)
+        ++nPasses;
+    std::int32_t nHalf = 1;
+    if (nPasses % 2 == 1) {
+        PlainPass(pRe, pIm, n);
+        nHalf = 2;
+    }
+    for (; 4 * nHalf <= n; nHalf *= 4) {
+        const double *pCos1 = m_vPassCos.data() + nHalf;
+        const double *pSin1 = m_vPassSin.data() + nHalf;
+        const double *pCos2 = m_vPassCos.data() + 2 * nHalf;
+        const double *pSin2 = m_vPassSin.data() + 2 * nHalf;
+        for (std::int32_t i = 0; i < n; i += 4 * nHalf)
+            TwoPasses(pRe + i, pIm + i, pRe + i + nHalf, pIm + i + nHalf, pRe + i + 2 * nHalf,
+                pIm + i + 2 * nHalf, pRe + i + 3 * nHalf, pIm + i + 3 * nHalf, pCos1, pSin1, pCos2,
+                pSin2, dSign, nHalf);
+    }
+}
+
+void MRFFT::PassesInFrequency(double *pRe, double *pIm, int nSign) const
+{
+    const std::int32_t n = m_nLength;
+    const double dSign = nSign < 0 ? -1.0 : 1.0;
+    std::int32_t nPasses = 0;
+    while ((std::int32_t(1) << nPasses) < n)
+        ++nPasses;
+    // Pairs of passes from the widest span down; an odd count ends with the pass that needs no
+    // multiplications.
+    std::int32_t nHalf = n / 4;
+    for (; nHalf >= (nPasses % 2 == 1 ? 2 : 1); nHalf /= 4) {
+        const double *pCos1 = m_vPassCos.data() + nHalf;
+        const double *pSin1 = m_vPassSin.data() + nHalf;
+        const double *pCos2 = m_vPassCos.data() + 2 * nHalf;
+        const double *pSin2 = m_vPassSin.data() + 2 * nHalf;
+        for (std::int32_t i = 0; i < n; i += 4 * nHalf)
+            TwoPassesInFrequency(pRe + i, pIm + i, pRe + i + nHalf, pIm + i + nHalf,
+                pRe + i + 2 * nHalf, pIm + i + 2 * nHalf, pRe + i + 3 * nHalf, pIm + i + 3 * nHalf,
+                pCos1, pSin1, pCos2, pSin2, dSign, nHalf);
+    }
+    if (nPasses % 2 == 1)
+        PlainPass(pRe, pIm, n);
+}
+
+void MRFFT::TransformDirect(double *pRe, double *pIm, int nSign) const
+{
+    const std::int64_t n = m_nLength;
+    const double dSign = nSign < 0 ? -1.0 : 1.0;
+    std::vector<double> vRe(pRe, pRe + n);
+    std::vector<double> vIm(pIm, pIm + n);
+    for (std::int64_t k = 0; k < n; ++k) {
+        double dRe = 0.0;
+        double dIm = 0.0;
+        for (std::int64_t j = 0; j < n; ++j) {
+            const auto m = static_cast<std::size_t>((j * k) % n);
+            const double dWr = m_vCos[m];
+            const double dWi = dSign * m_vSin[m];
+            dRe += vRe[j] * dWr - vIm[j] * dWi;
+            dIm += vRe[j] * dWi + vIm[j] * dWr;
+        }
+        pRe[k] = dRe;
+        pIm[k] = dIm;
+    }
+}
+
+void MRFFT::Untangle(double *pRe, double *pIm, bool bInverse) const
+{
+    const std::int32_t n = m_nLength;
+    const double dTheta = (bInverse ? -std::numbers::pi : std::numbers::pi) / n;
+    const double dHalfSin = std::sin(0.5 * dTheta);
+    const double dWpr = -2.0 * dHalfSin * dHalfSin;
+    const double dWpi = std::sin(dTheta);
+    double dWr = 1.0 + dWpr;
+    double dWi = dWpi;
+    const double dSign2 = bInverse ? -0.5 : 0.5;
+    for (std::int32_t k = 1; k < (n + 1) / 2; ++k) {
+        const std::int32_t m = n - k;
+        const double dH1r = 0.5 * (pRe[k] + pRe[m]);
+        const double dH1i = 0.5 * (pIm[k] - pIm[m]);
+        const double dH2r = dSign2 * (pIm[k] + pIm[m]);
+        const double dH2i = -dSign2 * (pRe[k] - pRe[m]);
+        pRe[k] = dH1r + dWr * dH2r - dWi * dH2i;
+        pIm[k] = dH1i + dWr * dH2i + dWi * dH2r;
+        pRe[m] = dH1r - dWr * dH2r + dWi * dH2i;
+        pIm[m] = -dH1i + dWr * dH2i + dWi * dH2r;
+        const double dTemp = dWr;
+        dWr = dWr * dWpr - dWi * dWpi + dWr;
+        dWi = dWi * dWpr + dTemp * dWpi + dWi;
+    }
+}
+
+void MRFFT::ForwardReal(double *pRe, double *pIm) const
+{
+    if (!m_bUsable)
+        return;
+    Transform(pRe, pIm, +1);
+    const double dRe0 = pRe[0];
+    pRe[0] = dRe0 + pIm[0];
+    pIm[0] = dRe0 - pIm[0];
+    Untangle(pRe, pIm, false);
+}
+
+void MRFFT::ForwardRealPermuted(double *pRe, double *pIm) const
+{
+    if (!m_bUsable)
+        return;
+    if (m_bPowerOfTwo && m_nLength > 1)
+        Passes(pRe, pIm, +1);
+    else
+        Transform(pRe, pIm, +1);
+    const double dRe0 = pRe[0];
+    pRe[0] = dRe0 + pIm[0];
+    pIm[0] = dRe0 - pIm[0];
+    Untangle(pRe, pIm, false);
+}
+
+void MRFFT::InverseReal(double *pRe, double *pIm) const
+{
+    InverseRealMaybePermuted(pRe, pIm, false);
+}
+
+void MRFFT::InverseRealPermuted(double *pRe, double *pIm) const
+{
+    InverseRealMaybePermuted(pRe, pIm, true);
+}
+
+void MRFFT::InverseRealMaybePermuted(double *pRe, double *pIm, bool bPermuted) const
+{
+    if (!m_bUsable)
+        return;
+    Untangle(pRe, pIm, true);
+    const double dRe0 = pRe[0];
+    pRe[0] = 0.5 * (dRe0 + pIm[0]);
+    pIm[0] = 0.5 * (dRe0 - pIm[0]);
+    if (bPermuted && m_bPowerOfTwo && m_nLength > 1)
+        PassesInFrequency(pRe, pIm, -1);
+    else
+        Transform(pRe, pIm, -1);
+    const double dScale = 1.0 / m_nLength;
+    for (std::int32_t i = 0; i < m_nLength; ++i) {
+        pRe[i] *= dScale;
+        pIm[i] *= dScale;
+    }
+}

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+// A complex discrete Fourier transform of one fixed length on separate real and imaginary
+// arrays, with the real-input wrappers the spectral filter needs. Powers of two run as a radix-2
+// transform, other lengths as a direct one. Immutable after construction: one object may serve
+// several threads.
+class MRFFT
+{
+public:
+    // The span and total factors of the classic interface; this program always passes 1.
+    explicit MRFFT(
+        std::int32_t nLength, std::int32_t nSpanFactor = 1, std::int32_t nTotalFactor = 1);
+
+    // False when the tables could not be allocated or the length is not positive.
+    [[nodiscard]] bool IsUsable() const { return m_bUsable; }
+    [[nodiscard]] std::int32_t Length() const { return m_nLength; }
+
+    // In place: X[k] = sum over j of x[j] * exp(nSign * 2 pi i j k / N), nSign +1 or -1, no
+    // scaling.
+    void Transform(double *pRe, double *pIm, int nSign) const;
+    // Real transform of 2N samples packed pRe[j] = x[2j], pIm[j] = x[2j + 1]: afterwards pRe[0]
+    // holds X[0], pIm[0] the real term X[N] at half the sampling rate, and pRe[k] + i pIm[k] holds
+    // X[k] = sum over j < 2N of x[j] * exp(+i pi j k / N) for k = 1 .. N - 1.
+    void ForwardReal(double *pRe, double *pIm) const;
+    // ForwardReal of samples that the caller has put in place already: sample pair j (x[2j],
+    // x[2j + 1]) at position BitReversed(j). Saves a pass over both arrays. BitReversed is the
+    // identity where the transform keeps its input in order.
+    void ForwardRealPermuted(double *pRe, double *pIm) const;
+    [[nodiscard]] std::int32_t BitReversed(std::int32_t nIndex) const
+    {
+        return m_vReversed.empty() ? nIndex : m_vReversed[static_cast<std::size_t>(nIndex)];
+    }
+    // The exact inverse of ForwardReal, scaling included.
+    void InverseReal(double *pRe, double *pIm) const;
+    // InverseReal leaving sample pair j at position BitReversed(j), for a caller that reads
+    // the samples out anyway.
+    void InverseRealPermuted(double *pRe, double *pIm) const;
+
+private:
+    void TransformRadix2(double *pRe, double *pIm, int nSign) const;
+    // The radix-2 passes on input already in bit-reversed order.
+    void Passes(double *pRe, double *pIm, int nSign) const;
+    // The radix-2 passes from natural order to bit-reversed order.
+    void PassesInFrequency(double *pRe, double *pIm, int nSign) const;
+    void InverseRealMaybePermuted(double *pRe, double *pIm, bool bPermuted) const;
+    void TransformDirect(double *pRe, double *pIm, int nSign) const;
+    // The real wrappers' untangling loop, for theta = +-pi / N.
+    void Untangle(double *pRe, double *pIm, bool bInverse) const;
+
+    std::int32_t m_nLength = 0;
+    bool m_bPowerOfTwo = false;
+    bool m_bUsable = false;
+    // cos and sin of 2 pi m / N, m < N, for the direct transform.
+    std::vector<double> m_vCos;
+    std::vector<double> m_vSin;
+    // The radix-2 rotations, pass by pass (see the constructor).
+    std::vector<double> m_vPassCos;
+    std::vector<double> m_vPassSin;
+    // The bit-reversal permutation, and its exchanges.
+    std::vector<std::int32_t> m_vReversed;
+    std::vector<std::pair<std::int32_t, std::int32_t>> m_vSwaps;
+};

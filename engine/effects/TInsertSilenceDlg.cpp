@@ -1,0 +1,57 @@
+#include "engine/effects/TInsertSilenceDlg.h"
+
+#include "engine/effects/TExactSpinEdit.h"
+
+#include <QGridLayout>
+#include <QLabel>
+
+namespace {
+
+constexpr int s_nHelpContext = 800;
+
+TExactSpinEdit *NewSpin(QWidget *pParent, const QString &strName, int nDecimals, double dMaximum,
+    int nWidth, double dValue)
+{
+    auto *pSpin = new TExactSpinEdit(pParent);
+    pSpin->setObjectName(strName);
+    pSpin->setDecimals(nDecimals);
+    pSpin->setRange(0.0, dMaximum);
+    pSpin->setFixedWidth(nWidth);
+    pSpin->SetValue(dValue);
+    return pSpin;
+}
+
+} // namespace
+
+TInsertSilenceDlg::TInsertSilenceDlg(QWidget *pOwner, int nHours, int nMinutes, double dSeconds)
+    : TEffectParamsDlg(pOwner, QStringLiteral("InsertSilenceDlg"))
+{
+    SetCaption(QStringLiteral("Insert Silence"), s_nHelpContext);
+    m_pSpinHours = NewSpin(this, QStringLiteral("spinHours"), 0, 9.0, 50, nHours);
+    m_pSpinMinutes = NewSpin(this, QStringLiteral("spinMinutes"), 0, 59.0, 50, nMinutes);
+    m_pSpinSeconds = NewSpin(this, QStringLiteral("spinSeconds"), 3, 59.999, 65, dSeconds);
+
+    auto *pContent = new QGridLayout;
+    pContent->addWidget(new QLabel(QStringLiteral("Hours"), this), 0, 0);
+    pContent->addWidget(new QLabel(QStringLiteral("Minutes"), this), 0, 1);
+    pContent->addWidget(new QLabel(QStringLiteral("Seconds"), this), 0, 2);
+    pContent->addWidget(m_pSpinHours, 1, 0);
+    pContent->addWidget(m_pSpinMinutes, 1, 1);
+    pContent->addWidget(m_pSpinSeconds, 1, 2);
+    FinishLayout(pContent);
+}
+
+int TInsertSilenceDlg::GetHours() const
+{
+    return static_cast<int>(m_pSpinHours->Value());
+}
+
+int TInsertSilenceDlg::GetMinutes() const
+{
+    return static_cast<int>(m_pSpinMinutes->Value());
+}
+
+double TInsertSilenceDlg::GetSeconds() const
+{
+    return m_pSpinSeconds->Value();
+}

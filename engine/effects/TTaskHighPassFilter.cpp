@@ -1,0 +1,16 @@
+#include "engine/effects/TTaskHighPassFilter.h"
+
+TTaskHighPassFilter::TTaskHighPassFilter(const std::string &srcKey, std::int64_t nFirst,
+    std::int64_t nLast, const std::string &dstKey, bool bAppend, double dCutOff, double dWidth,
+    std::int32_t nSoftStart, std::int32_t nSoftEnd)
+    : TTaskSpectralFilter(srcKey, nFirst, nLast, dstKey, bAppend, nSoftStart, nSoftEnd)
+    , m_dCutOff(dCutOff)
+    , m_dWidth(dWidth)
+{ }
+
+void TTaskHighPassFilter::FilterChannel(
+    const std::vector<double> &vSource, std::vector<double> &vOut)
+{
+    const std::unique_ptr<FILTER> pFilter = NewFilter(vSource, PadFor(m_dWidth));
+    pFilter->HighPass(HighPassGains(*pFilter, m_dCutOff, m_dWidth), vOut.data());
+}

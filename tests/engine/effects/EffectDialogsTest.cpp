@@ -1,0 +1,194 @@
+#include "engine/base/UtilFuncsHelp.h"
+#include "engine/effects/FrequencyScale.h"
+#include "engine/effects/TBandPassFilterDlg.h"
+#include "engine/effects/TChangeVolumeDlg.h"
+#include "engine/effects/TExactSpinEdit.h"
+#include "engine/effects/TInsertSilenceDlg.h"
+#include "engine/effects/TSidePassFilterDlg.h"
+#include "engine/effects/TSoftEdgePanel.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QSlider>
+
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+TEST(FrequencyScaleTest, LogarithmicSliderPositionsAndFrequencies)
+{
+    const std::pair<double, int> positions[] = { { 10.0, 0 }, { 100.0, 299 }, { 1000.0, 598 },
+        { 15000.0, 949 }, { 22050.0, 999 } };
+    for (const auto &[dFrequency, nPosition] : positions)
+        EXPECT_EQ(FrequencyScale::PositionOf(dFrequency), nPosition) << dFrequency;
+    EXPECT_DOUBLE_EQ(FrequencyScale::FrequencyAt(0), 10.0);
+    EXPECT_NEAR(FrequencyScale::FrequencyAt(500), 469.575, 0.001);
+    EXPECT_NEAR(FrequencyScale::FrequencyAt(1000), 22050.07, 0.01);
+}
+
+TEST(EffectDialogsTest, SoftEdgeBoxesFollowTheirOwnLengths)
+{
+    const TChangeVolumeDlg startOnly(nullptr, 100, 0, 220, 0);
+    const TSoftEdgePanel &start = *startOnly.SoftEdges();
+    EXPECT_TRUE(start.ckbSoftStart()->isChecked());
+    EXPECT_TRUE(start.spinSoftStart()->isEnabled());
+    EXPECT_DOUBLE_EQ(start.spinSoftStart()->Value(), 220 * (1.0 / 44100.0) * 1000.0);
+    EXPECT_EQ(start.spinSoftStart()->text(), QStringLiteral("5.0ms"));
+    EXPECT_FALSE(start.ckbSoftEnd()->isChecked());
+    EXPECT_FALSE(start.spinSoftEnd()->isEnabled());
+    EXPECT_EQ(start.spinSoftEnd()->Value(), 0.0);
+    EXPECT_EQ(startOnly.GetSoftStartSamples(), 220) << "not rounded through the shown decimal";
+    EXPECT_EQ(startOnly.GetSoftEndSamples(), 0);
+
+    const TChangeVolumeDlg endOnly(nullptr, 100, 0, 0, 220);
+    EXPECT_FALSE(endOnly.SoftEdges()->ckbSoftStart()->isChecked());
+    EXPECT_TRUE(endOnly.SoftEdges()->ckbSoftEnd()->isChecked());
+    EXPECT_EQ(endOnly.GetSoftStartSamples(), 0);
+    EXPECT_EQ(endOnly.GetSoftEndSamples(), 220);
+}
+
+TEST(EffectDialogsTest, SoftLengthsTheUserSetsBecomeFrames)
+{
+    TSidePassFilterDlg dialog(nullptr, 1000, false, 0, 0);
+    TSoftEdgePanel &edges = *dialog.SoftEdges();
+    edges.ckbSoftStart()->setChecked(true);
+    EXPECT_TRUE(edges.spinSoftStart()->isEnabled());
+    edges.spinSoftStart()->setValue(5.0); // as typed
+    EXPECT_EQ(dialog.GetSoftStartSamples(), 220) << "5 x 44,100 x 0.001 = 220.5, truncated";
+    edges.ckbSoftEnd()->setChecked(true);
+    edges.spinSoftEnd()->setValue(100.0);
+    EXPECT_EQ(dialog.GetSoftEndSamples(), 4410);
+    edges.ckbSoftEnd()->setChecked(false);
+    EXPECT_FALSE(edges.spinSoftEnd()->isEnabled());
+    EXPECT_EQ(dialog.GetSoftEndSamples(), 0);
+}
+
+TEST(EffectDialogsTest, VolumeAndSilenceGettersReadWhatTheBoxesHold)
+{
+    TChangeVolumeDlg volume(nullptr, 0, 200, 0, 0);
+    EXPECT_EQ(volume.windowTitle(), QStringLiteral("Change Levels"));
+    EXPECT_EQ(UtilFuncs::HelpContextOf(&volume), 750);
+    EXPECT_EQ(volume.GetStartLevel(), 0);
+    EXPECT_EQ(volume.GetEndLevel(), 200);
+    EXPECT_EQ(volume.spinEndLevel()->text(), QStringLiteral("200%"));
+    volume.spinStartLevel()->setValue(73);
+    EXPECT_EQ(volume.GetStartLevel(), 73);
+
+    const TInsertSilenceDlg silence(nullptr, 0, 1, 1.5);
+    EXPECT_EQ(silence.windowTitle(), QStringLiteral("Insert Silence"));
+    EXPECT_EQ(UtilFuncs::HelpContextOf(&silence), 800);
+    EXPECT_EQ(silence.GetHours(), 0);
+    EXPECT_EQ(silence.GetMinutes(), 1);
+    EXPECT_EQ(silence.GetSeconds(), 1.5);
+    const double dSeconds = 44101 / 44100.0;
+    const TInsertSilenceDlg exact(nullptr, 0, 0, dSeconds);
+    EXPECT_EQ(exact.GetSeconds(), dSeconds) << "more decimals than the box shows";
+}
+
+TEST(EffectDialogsTest, SidePassFilterCaptionsLimitsAndCoupling)
+{
+    struct Row
+    {
+        double dCutOff;
+        bool bHighPass;
+        const char *pszCaption;
+        int nHelp;
+        int nShown;
+        int nPosition;
+    };
+    const Row rows[] = {
+        { 5.0, true, "High Pass Filter", 875, 10, 0 },
+        { 30000.0, false, "Low Pass Filter", 850, 22050, 999 },
+        { 22050.0, false, "Low Pass Filter", 850, 22050, 999 },
+        { 1000.0, true, "High Pass Filter", 875, 1000, 598 },
+    };
+    for (const Row &row : rows) {
+        const TSidePassFilterDlg dialog(nullptr, row.dCutOff, row.bHighPass, 0, 0);
+        EXPECT_EQ(dialog.windowTitle(), QString::fromLatin1(row.pszCaption));
+        EXPECT_EQ(UtilFuncs::HelpContextOf(&dialog), row.nHelp);
+        EXPECT_EQ(dialog.GetCutOffFreq(), row.nShown) << row.dCutOff;
+        EXPECT_EQ(dialog.sliderCutOffFreq()->value(), row.nPosition) << row.dCutOff;
+    }
+
+    TSidePassFilterDlg dialog(nullptr, 15000, false, 0, 0);
+    dialog.sliderCutOffFreq()->setValue(500);
+    EXPECT_EQ(dialog.spinCutOffFreq()->text(), QStringLiteral("470 Hz"));
+    EXPECT_EQ(dialog.GetCutOffFreq(), 469) << "the slider's exact value, truncated";
+    EXPECT_EQ(dialog.sliderCutOffFreq()->value(), 500) << "no echo back to the slider";
+    dialog.spinCutOffFreq()->setValue(100); // as typed
+    EXPECT_EQ(dialog.sliderCutOffFreq()->value(), 299);
+    dialog.sliderCutOffFreq()->setValue(1000);
+    EXPECT_EQ(dialog.GetCutOffFreq(), 22050);
+}
+
+TEST(EffectDialogsTest, BandEdgesNeverCross)
+{
+    const TBandPassFilterDlg crossed(nullptr, true, 5000, 1000, 0, 0);
+    EXPECT_EQ(crossed.windowTitle(), QStringLiteral("Band Pass Filter"));
+    EXPECT_EQ(UtilFuncs::HelpContextOf(&crossed), 887);
+    EXPECT_EQ(crossed.GetLowFreq(), 1000);
+    EXPECT_EQ(crossed.GetHighFreq(), 1000);
+
+    TBandPassFilterDlg dialog(nullptr, false, 10, 22050, 0, 0);
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Band Reject Filter"));
+    EXPECT_EQ(UtilFuncs::HelpContextOf(&dialog), 899);
+    EXPECT_EQ(dialog.sliderLowFreq()->value(), 0);
+    EXPECT_EQ(dialog.sliderHighFreq()->value(), 999);
+
+    dialog.sliderHighFreq()->setValue(500);
+    dialog.sliderLowFreq()->setValue(700); // dragged past the high edge
+    EXPECT_EQ(dialog.sliderHighFreq()->value(), 700);
+    EXPECT_EQ(dialog.GetHighFreq(), dialog.GetLowFreq());
+    EXPECT_EQ(dialog.GetLowFreq(), static_cast<int>(FrequencyScale::FrequencyAt(700)));
+
+    dialog.spinHighFreq()->setValue(200); // typed below the low edge
+    EXPECT_EQ(dialog.GetLowFreq(), 200);
+    EXPECT_EQ(dialog.sliderLowFreq()->value(), dialog.sliderHighFreq()->value());
+    EXPECT_EQ(dialog.sliderHighFreq()->value(), FrequencyScale::PositionOf(200));
+
+    dialog.spinLowFreq()->setValue(3000); // typed above the high edge
+    EXPECT_EQ(dialog.GetHighFreq(), 3000);
+    dialog.sliderHighFreq()->setValue(100); // dragged below the low edge
+    EXPECT_EQ(dialog.sliderLowFreq()->value(), 100);
+    EXPECT_EQ(dialog.GetLowFreq(), dialog.GetHighFreq());
+}
+
+// Every dialog ends with 1 by OK and with 2 by Cancel, Esc or the window's close.
+TEST(EffectDialogsTest, OkGivesOneAndEveryOtherEndGivesTwo)
+{
+    const std::function<std::unique_ptr<TEffectParamsDlg>()> makers[] = {
+        [] { return std::make_unique<TChangeVolumeDlg>(nullptr, 100, 100, 0, 0); },
+        [] { return std::make_unique<TInsertSilenceDlg>(nullptr, 0, 0, 0.0); },
+        [] { return std::make_unique<TSidePassFilterDlg>(nullptr, 100, true, 0, 0); },
+        [] { return std::make_unique<TBandPassFilterDlg>(nullptr, true, 10, 100, 0, 0); },
+    };
+    const std::function<void(TEffectParamsDlg &)> ends[] = {
+        [](TEffectParamsDlg &dialog) { dialog.OK()->click(); },
+        [](TEffectParamsDlg &dialog) { dialog.Cancel()->click(); },
+        [](TEffectParamsDlg &dialog) {
+            QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+            QApplication::sendEvent(&dialog, &escape);
+        },
+        [](TEffectParamsDlg &dialog) { dialog.close(); },
+    };
+    for (const auto &make : makers) {
+        int nEnd = 0;
+        for (const auto &end : ends) {
+            const std::unique_ptr<TEffectParamsDlg> pDialog = make();
+            EXPECT_TRUE(pDialog->OK()->isDefault());
+            pDialog->open();
+            end(*pDialog);
+            EXPECT_FALSE(pDialog->isVisible());
+            EXPECT_EQ(pDialog->result(), nEnd == 0 ? 1 : 2)
+                << pDialog->objectName().toStdString() << " end " << nEnd;
+            ++nEnd;
+        }
+    }
+}
+
+} // namespace

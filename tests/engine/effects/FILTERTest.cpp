@@ -1,0 +1,136 @@
+#include "engine/effects/FILTER.h"
+
+#include "tests/engine/effects/RandomValues.h"
+
+#include <cmath>
+#include <cstdint>
+#include <gtest/gtest.h>
+#include <numbers>
+#include <random>
+#include <vector>
+
+namespace {
+
+struct PaddingCase
+{
+    std::int32_t nCount;
+    std::int32_t nPad;
+    std::int64_t nExpected;
+};
+
+TEST(FILTERTest, PadsToThePowerOfTwoThatHoldsSamplesAndZeros)
+{
+    const PaddingCase cases[] = {
+        { 8192, 2, 16384 },
+        { 100, 2, 128 },
+        { 2, 2, 4 },
+        { 8192, 4410, 16384 },
+        { 8192, 0, 8192 },
+        { 1, 0, 2 },
+        { 100, -2, 128 },
+    };
+    for (const PaddingCase &row : cases) {
+        const std::vector<double> x(row.nCount, 1.0);
+        const FILTER filter(row.nCount, x.data(), row.nPad, false);
+        EXPECT_TRUE(filter.IsUsable());
+        EXPECT_EQ(filter.PaddedLength(), row.nExpected) << row.nCount << " + " << row.nPad;
+    }
+    EXPECT_FALSE(FILTER(0, nullptr, 2, false).IsUsable());
+}
+
+// Signals that the trend removal takes out whole: the low pass gives them back as they were,
+// the high pass gives silence.
+TEST(FILTERTest, ConstantsAndLinesPassTheLowPassAndVanishInTheHighPass)
+{
+    struct Row
+    {
+        const char *name;
+        double a;
+        double b;
+        std::int32_t nCount;
+    };
+    const Row rows[] = {
+        { "constant", 1234.0, 0.0, 100 },
+        { "two samples", -5.0, 0.0, 2 },
+        { "rising line", -3000.0, 7.25, 1000 },
+        { "falling line over a block", 20000.0, -4.5, 8192 },
+    };
+    for (const Row &row : rows) {
+        std::vector<double> x(row.nCount);
+        for (std::int32_t i = 0; i < row.nCount; ++i)
+            x[i] = row.a + row.b * i;
+        FILTER filter(row.nCount, x.data(), 2, false);
+        std::vector<double> vLow(row.nCount);
+        std::vector<double> vHigh(row.nCount);
+        filter.LowPass(0.05, 0.05, vLow.data());
+        filter.HighPass(0.05, 0.05, vHigh.data());
+        for (std::int32_t i = 0; i < row.nCount; ++i) {
+            ASSERT_NEAR(vLow[i], x[i], 1e-9) << row.name << " at " << i;
+            ASSERT_NEAR(vHigh[i], 0.0, 1e-9) << row.name << " at " << i;
+        }
+    }
+}
+
+TEST(FILTERTest, LowPassAtHalfTheRateReturnsTheInput)
+{
+    const std::vector<double> x = RandomValues(5000, 1, 20000.0);
+    FILTER filter(5000, x.data(), 2, false);
+    std::vector<double> vOut(5000);
+    filter.LowPass(0.5, 0.5, vOut.data());
+    for (std::size_t i = 0; i < x.size(); ++i)
+        ASSERT_NEAR(vOut[i], x[i], 1e-8) << i;
+}
+
+TEST(FILTERTest, HighPassWithCutOffEqualToWidthWeighsTheZeroBinByOneOverE)
+{
+    // Eight samples and no padding: nothing is detrended, all of the signal is in bin 0.
+    const std::vector<double> x(8, 1000.0);
+    FILTER filter(8, x.data(), 0, false);
+    std::vector<double> vOut(8);
+    filter.HighPass(0.125, 0.125, vOut.data());
+    for (const double d : vOut)
+        EXPECT_NEAR(d, 1000.0 * std::exp(-1.0), 1e-9);
+}
+
+TEST(FILTERTest, WeighsEachToneByTheGaussianEdgeAtItsFrequency)
+{
+    // A block of a power of two and no padding is not detrended, and tones that fit it a whole
+    // number of times sit in one bin each: each comes out scaled by its bin's gain.
+    constexpr std::int32_t n = 8192;
+    const double dLowTone = 82.0 / n;
+    const double dHighTone = 2048.0 / n;
+    constexpr double dCutOff = 0.1;
+    const auto gauss = [&](double f) {
+        return std::exp(-((f - dCutOff) / dCutOff) * ((f - dCutOff) / dCutOff));
+    };
+    std::vector<double> vLowTone(n);
+    std::vector<double> vHighTone(n);
+    std::vector<double> vMix(n);
+    for (std::int32_t i = 0; i < n; ++i) {
+        vLowTone[i] = 8000.0 * std::cos(2 * std::numbers::pi * dLowTone * i);
+        vHighTone[i] = 8000.0 * std::sin(2 * std::numbers::pi * dHighTone * i + 0.3);
+        vMix[i] = vLowTone[i] + vHighTone[i];
+    }
+    FILTER filter(n, vMix.data(), 0, false);
+    std::vector<double> vLow(n);
+    std::vector<double> vHigh(n);
+    filter.LowPass(dCutOff, dCutOff, vLow.data());
+    filter.HighPass(dCutOff, dCutOff, vHigh.data());
+    for (std::int32_t i = 0; i < n; ++i) {
+        ASSERT_NEAR(vLow[i], vLowTone[i] + gauss(dHighTone) * vHighTone[i], 1e-7) << i;
+        ASSERT_NEAR(vHigh[i], gauss(dLowTone) * vLowTone[i] + vHighTone[i], 1e-7) << i;
+    }
+}
+
+TEST(FILTERTest, MeanRemovalForNegativePadding)
+{
+    const std::vector<double> x { 1.0, 5.0, 3.0, 7.0, 4.0 };
+    FILTER filter(5, x.data(), -3, false);
+    std::vector<double> vHigh(5);
+    // With a cut-off above every bin's weight loss, the high pass returns the signal less its mean.
+    filter.HighPass(1e-9, 1e-9, vHigh.data());
+    for (std::size_t i = 0; i < x.size(); ++i)
+        EXPECT_NEAR(vHigh[i], x[i] - 4.0, 1e-9);
+}
+
+} // namespace

@@ -1,0 +1,156 @@
+#include "engine/effects/MRFFT.h"
+
+#include "tests/engine/effects/RandomValues.h"
+
+#include <cmath>
+#include <complex>
+#include <cstdint>
+#include <gtest/gtest.h>
+#include <numbers>
+#include <random>
+#include <vector>
+
+namespace {
+
+using Complex = std::complex<double>;
+
+// The textbook sum, in long double so that it is the more accurate of the two.
+std::vector<Complex> NaiveDft(const std::vector<Complex> &x, int nSign)
+{
+    const auto n = static_cast<long double>(x.size());
+    std::vector<Complex> result(x.size());
+    for (std::size_t k = 0; k < x.size(); ++k) {
+        long double dRe = 0;
+        long double dIm = 0;
+        for (std::size_t j = 0; j < x.size(); ++j) {
+            const long double dAngle =
+                nSign * 2 * std::numbers::pi_v<long double> * ((j * k) % x.size()) / n;
+            dRe += x[j].real() * std::cos(dAngle) - x[j].imag() * std::sin(dAngle);
+            dIm += x[j].real() * std::sin(dAngle) + x[j].imag() * std::cos(dAngle);
+        }
+        result[k] = Complex(static_cast<double>(dRe), static_cast<double>(dIm));
+    }
+    return result;
+}
+
+TEST(MRFFTTest, TransformMatchesTheDefiningSumForEveryLengthUpTo16)
+{
+    for (std::int32_t n = 1; n <= 16; ++n) {
+        for (const int nSign : { +1, -1 }) {
+            std::vector<double> vRe = RandomValues(n, 100 + n);
+            std::vector<double> vIm = RandomValues(n, 200 + n);
+            std::vector<Complex> x(n);
+            for (std::int32_t j = 0; j < n; ++j)
+                x[j] = Complex(vRe[j], vIm[j]);
+            const MRFFT fft(n);
+            ASSERT_TRUE(fft.IsUsable());
+            fft.Transform(vRe.data(), vIm.data(), nSign);
+            const std::vector<Complex> expected = NaiveDft(x, nSign);
+            for (std::int32_t k = 0; k < n; ++k) {
+                EXPECT_NEAR(vRe[k], expected[k].real(), 1e-12) << "N " << n << " sign " << nSign;
+                EXPECT_NEAR(vIm[k], expected[k].imag(), 1e-12) << "N " << n << " sign " << nSign;
+            }
+        }
+    }
+}
+
+TEST(MRFFTTest, ForwardRealPacksTheSpectrumOfTwiceTheLength)
+{
+    for (const std::int32_t n : { 1, 2, 3, 4, 5, 8, 12, 16 }) {
+        const std::vector<double> x = RandomValues(2 * n, 300 + n);
+        std::vector<Complex> complexX(x.begin(), x.end());
+        // X[k] = sum x[j] exp(+i pi j k / N): the +1 transform of length 2N.
+        const std::vector<Complex> expected = NaiveDft(complexX, +1);
+        std::vector<double> vRe(n);
+        std::vector<double> vIm(n);
+        for (std::int32_t j = 0; j < n; ++j) {
+            vRe[j] = x[2 * j];
+            vIm[j] = x[2 * j + 1];
+        }
+        MRFFT(n).ForwardReal(vRe.data(), vIm.data());
+        EXPECT_NEAR(vRe[0], expected[0].real(), 1e-12) << "N " << n;
+        EXPECT_NEAR(vIm[0], expected[n].real(), 1e-12) << "the half-rate term, N " << n;
+        for (std::int32_t k = 1; k < n; ++k) {
+            EXPECT_NEAR(vRe[k], expected[k].real(), 1e-12) << "N " << n << " k " << k;
+            EXPECT_NEAR(vIm[k], expected[k].imag(), 1e-12) << "N " << n << " k " << k;
+        }
+    }
+}
+
+TEST(MRFFTTest, InverseRealUndoesForwardRealForEveryLengthUsed)
+{
+    for (std::int32_t n = 1; n <= 8192; n *= 2) {
+        const std::vector<double> vOriginalRe = RandomValues(n, 400 + n);
+        const std::vector<double> vOriginalIm = RandomValues(n, 500 + n);
+        std::vector<double> vRe = vOriginalRe;
+        std::vector<double> vIm = vOriginalIm;
+        const MRFFT fft(n);
+        fft.ForwardReal(vRe.data(), vIm.data());
+        fft.InverseReal(vRe.data(), vIm.data());
+        double dWorst = 0;
+        for (std::int32_t j = 0; j < n; ++j) {
+            dWorst = std::max(dWorst, std::abs(vRe[j] - vOriginalRe[j]));
+            dWorst = std::max(dWorst, std::abs(vIm[j] - vOriginalIm[j]));
+        }
+        EXPECT_LT(dWorst, 1e-12) << "N " << n;
+    }
+}
+
+TEST(MRFFTTest, PermutedOrderGivesTheSameSpectrumAndSamples)
+{
+    for (const std::int32_t n : { 1, 2, 6, 8, 4096 }) {
+        std::vector<double> vRe = RandomValues(n, 800 + n);
+        std::vector<double> vIm = RandomValues(n, 900 + n);
+        std::vector<double> vPermutedRe(n);
+        std::vector<double> vPermutedIm(n);
+        const MRFFT fft(n);
+        for (std::int32_t j = 0; j < n; ++j) {
+            vPermutedRe[fft.BitReversed(j)] = vRe[j];
+            vPermutedIm[fft.BitReversed(j)] = vIm[j];
+        }
+        fft.ForwardReal(vRe.data(), vIm.data());
+        fft.ForwardRealPermuted(vPermutedRe.data(), vPermutedIm.data());
+        EXPECT_EQ(vPermutedRe, vRe) << "N " << n;
+        EXPECT_EQ(vPermutedIm, vIm) << "N " << n;
+
+        // And back, the samples left in the permuted order.
+        fft.InverseRealPermuted(vPermutedRe.data(), vPermutedIm.data());
+        fft.InverseReal(vRe.data(), vIm.data());
+        for (std::int32_t j = 0; j < n; ++j) {
+            EXPECT_NEAR(vPermutedRe[fft.BitReversed(j)], vRe[j], 1e-12) << "N " << n;
+            EXPECT_NEAR(vPermutedIm[fft.BitReversed(j)], vIm[j], 1e-12) << "N " << n;
+        }
+    }
+}
+
+TEST(MRFFTTest, ComplexRoundTripScalesByTheLength)
+{
+    for (const std::int32_t n : { 6, 7, 4096, 8192 }) {
+        const std::vector<double> vOriginalRe = RandomValues(n, 600 + n);
+        const std::vector<double> vOriginalIm = RandomValues(n, 700 + n);
+        std::vector<double> vRe = vOriginalRe;
+        std::vector<double> vIm = vOriginalIm;
+        const MRFFT fft(n);
+        fft.Transform(vRe.data(), vIm.data(), +1);
+        fft.Transform(vRe.data(), vIm.data(), -1);
+        for (std::int32_t j = 0; j < n; ++j) {
+            ASSERT_NEAR(vRe[j] / n, vOriginalRe[j], 1e-12) << "N " << n;
+            ASSERT_NEAR(vIm[j] / n, vOriginalIm[j], 1e-12) << "N " << n;
+        }
+    }
+}
+
+TEST(MRFFTTest, LengthOneLeavesTheDataAndNonPositiveLengthsAreUnusable)
+{
+    const MRFFT one(1);
+    EXPECT_TRUE(one.IsUsable());
+    double dRe = 3.5;
+    double dIm = -2.0;
+    one.Transform(&dRe, &dIm, +1);
+    EXPECT_EQ(dRe, 3.5);
+    EXPECT_EQ(dIm, -2.0);
+    EXPECT_FALSE(MRFFT(0).IsUsable());
+    EXPECT_FALSE(MRFFT(-4).IsUsable());
+}
+
+} // namespace
