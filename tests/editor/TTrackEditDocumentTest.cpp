@@ -441,7 +441,7 @@ TEST_P(EncodedDocument, OpensAsASecondOfTrackFormatSound)
 
 INSTANTIATE_TEST_SUITE_P(TrackEditDocument, EncodedDocument,
     ::testing::Values(EncodedCase { "Mp3", ".mp3", "lame --quiet -b 128 $IN $OUT" },
-        EncodedCase { "Ogg", ".ogg", "oggenc -Q -q 3 -o $OUT $IN" }),
+        EncodedCase { "Ogg", ".ogg", "oggenc -Q -q 3 -s 4242 -o $OUT $IN" }),
     [](const ::testing::TestParamInfo<EncodedCase> &row) { return row.param.pszName; });
 
 // The frames of a track-format file, from its size.
@@ -455,7 +455,7 @@ TEST_F(TrackEditDocument, OpensAnOggVorbisFileAsATrackFormatSound)
     const std::string wav = dir.file("source.wav");
     TaskTestFiles::WriteTrack(wav, 44100, 4);
     const std::string ogg = dir.file("tracks/song.ogg");
-    ASSERT_EQ(std::system(("oggenc -Q -q 3 -o '" + ogg + "' '" + wav + "'").c_str()), 0);
+    ASSERT_EQ(std::system(("oggenc -Q -q 3 -s 4242 -o '" + ogg + "' '" + wav + "'").c_str()), 0);
     const std::string decoded = dir.file("decoded.wav");
     ASSERT_EQ(std::system(("oggdec -Q -o '" + decoded + "' '" + ogg + "'").c_str()), 0);
 

@@ -185,7 +185,7 @@ class TTaskImportMp3NoFrameTest : public TTaskImportMp3Test,
                                   public ::testing::WithParamInterface<PrefixRow>
 { };
 
-TEST_P(TTaskImportMp3NoFrameTest, LeavesAnEmptyTrack)
+TEST_P(TTaskImportMp3NoFrameTest, LeavesTheDestinationAsItWas)
 {
     const std::string source = dir.file("source.mp3");
     WavTestBytes::Store(source, GetParam().prefix);
@@ -193,7 +193,7 @@ TEST_P(TTaskImportMp3NoFrameTest, LeavesAnEmptyTrack)
     WavTestBytes::Store(destination, Bytes(5000, 0x55));
 
     EXPECT_EQ(Import(source, destination).status, "Error decoding mp3 header");
-    EXPECT_EQ(Contents(destination), TaskTestFiles::Header(0));
+    EXPECT_EQ(Contents(destination), Bytes(5000, 0x55));
     EXPECT_EQ(Contents(source), GetParam().prefix);
 }
 
@@ -259,15 +259,14 @@ TEST_F(TTaskImportMp3Test, FullDiskIsAWriteError)
 {
     const std::string source = Encode("source", true);
     const std::string destination = dir.file("destination.wav");
+    WavTestBytes::Store(destination, Bytes(5000, 0x55));
     ImportResult result;
     {
         TaskTestFiles::FileSizeLimit limit(kHeaderSize + 10000);
         result = Import(source, destination);
     }
     EXPECT_EQ(result.status, "Error writing data to destination");
-    const Bytes written = Contents(destination);
-    EXPECT_EQ(Bytes(written.begin(), written.begin() + kHeaderSize), TaskTestFiles::Header(0))
-        << "the header still says no frames";
+    EXPECT_EQ(Contents(destination), Bytes(5000, 0x55)) << "not emptied, not half written";
 }
 
 // A write hook that takes fewer bytes than it was given fails the import like one that throws.
