@@ -52,6 +52,30 @@ bool IsAcceptedHeader(const std::uint8_t *pHeader)
         && (pHeader[3] & 0x03) != 2;
 }
 
+// The length in bytes of the Layer III frame that the accepted header starts; 0 for the free
+// bit rate, whose frames do not say their length.
+std::size_t FrameBytes(const std::uint8_t *pHeader)
+{
+    static constexpr int s_vMpeg1Rates[16] = { 0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192,
+        224, 256, 320, 0 };
+    static constexpr int s_vMpeg2Rates[16] = { 0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128,
+        144, 160, 0 };
+    static constexpr int s_vSampleRates[3] = { 44100, 48000, 32000 };
+    const int nVersion = (pHeader[1] >> 3) & 3; // 3: MPEG-1, 2: MPEG-2, 0: MPEG-2.5
+    const bool bMpeg1 = nVersion == 3;
+    const int nKbps = (bMpeg1 ? s_vMpeg1Rates : s_vMpeg2Rates)[pHeader[2] >> 4];
+    const int nRate = s_vSampleRates[(pHeader[2] >> 2) & 3] >> (bMpeg1 ? 0 : nVersion == 2 ? 1 : 2);
+    const int nPadding = (pHeader[2] >> 1) & 1;
+    return static_cast<std::size_t>((bMpeg1 ? 144000 : 72000) * nKbps / nRate + nPadding);
+}
+
+// A header that continues the stream the first one started: same version, layer and rate.
+bool ContinuesStream(const std::uint8_t *pFirst, const std::uint8_t *pNext)
+{
+    return IsAcceptedHeader(pNext) && (pNext[1] & 0x1E) == (pFirst[1] & 0x1E)
+        && (pNext[2] & 0x0C) == (pFirst[2] & 0x0C);
+}
+
 } // namespace
 
 TTaskImportMp3::TTaskImportMp3(const std::string &srcKey, const std::string &dstKey)
@@ -91,14 +115,30 @@ void TTaskImportMp3::FindFrameHeader(std::array<std::uint8_t, 8> &window)
     std::int64_t nStart = m_nReadPosition;
     std::vector<std::uint8_t> vBytes;
     std::size_t nAt = 0;
+    bool bEnd = false;
     for (;;) {
+        bool bNeedMore = false;
         for (; nAt + window.size() <= vBytes.size(); ++nAt) {
-            if (IsAcceptedHeader(&vBytes[nAt])) {
+            if (!IsAcceptedHeader(&vBytes[nAt]))
+                continue;
+            // Four bytes that look like a header turn up in any data (a WAV, an Ogg, noise):
+            // a frame counts when the next one follows where its length says, or the stream
+            // ends there, or a tag does.
+            const std::size_t nNext = nAt + FrameBytes(&vBytes[nAt]);
+            if (nNext > nAt && nNext + 4 > vBytes.size() && !bEnd) {
+                bNeedMore = true;
+                break;
+            }
+            if (nNext == nAt || nNext + 4 > vBytes.size()
+                || ContinuesStream(&vBytes[nAt], &vBytes[nNext])
+                || std::memcmp(&vBytes[nNext], "TAG", 3) == 0) {
                 std::copy_n(vBytes.begin() + std::ptrdiff_t(nAt), window.size(), window.begin());
                 m_nReadPosition = nStart + std::int64_t(nAt + window.size());
                 return;
             }
         }
+        if (bEnd && !bNeedMore)
+            throw WaveFileUtils::BadFileFormat();
         vBytes.erase(vBytes.begin(), vBytes.begin() + std::ptrdiff_t(nAt));
         nStart += std::int64_t(nAt);
         nAt = 0;
@@ -106,9 +146,8 @@ void TTaskImportMp3::FindFrameHeader(std::array<std::uint8_t, 8> &window)
         vBytes.resize(nHeld + s_nSearchBytes);
         m_nReadPosition = nStart + std::int64_t(nHeld);
         const std::int32_t nRead = ReadFrames(*m_pSrc, vBytes.data() + nHeld, s_nSearchBytes);
-        if (nRead <= 0)
-            throw WaveFileUtils::BadFileFormat();
-        vBytes.resize(nHeld + std::size_t(nRead));
+        vBytes.resize(nHeld + std::size_t(std::max(nRead, 0)));
+        bEnd = nRead <= 0;
     }
 }
 
