@@ -144,6 +144,18 @@ TEST_F(TTaskExportOggTest, StereoStreamIsFramedAsOneLogicalStreamEndingAtTheLast
     EXPECT_GT(10 * std::log10(dSignal / dError), 25.0) << "signal to noise in dB";
 }
 
+TEST_F(TTaskExportOggTest, NamesThatAreNotUtf8Work)
+{
+    // Linux names are bytes: these are no text in any encoding.
+    const std::string strFrom = dir.file("\xff\xfe track.wav");
+    const std::string strTo = dir.file("\xe9t\xe9.ogg");
+    WavTestBytes::Store(strFrom, SineTrack(20000));
+    chain.Store().SetString("SrcFile", strFrom);
+    chain.Store().SetString("DstFile", strTo);
+    EXPECT_EQ(Export(0.5f, true), "");
+    EXPECT_EQ(ReadFacts(strTo).nFrames, 20000);
+}
+
 TEST_F(TTaskExportOggTest, MonoCarriesTheMeanOfBothChannels)
 {
     constexpr std::uint32_t nFrames = 44100;

@@ -151,6 +151,21 @@ INSTANTIATE_TEST_SUITE_P(Cases, TTaskImportOggRefused,
         RefusedCase { "RateBeyondSigned32Bits", WithStoredRate(0x80000000u) },
         RefusedCase { "RateAllOnes", WithStoredRate(0xFFFFFFFFu) }));
 
+TEST_F(TTaskImportOggTest, NamesThatAreNotUtf8Work)
+{
+    MakeSource("44100", "2", "1");
+    // Linux names are bytes: these are no text in any encoding.
+    const std::string strFrom = dir.file("\xff\xfe source.ogg");
+    const std::string strTo = dir.file("\xe9t\xe9.wav");
+    std::filesystem::rename(source, strFrom);
+    chain.Store().SetString("SrcFile", strFrom);
+    chain.Store().SetString("DstFile", strTo);
+    EXPECT_EQ(Import(), "");
+    const Bytes imported = Contents(strTo);
+    ASSERT_GT(imported.size(), 44u);
+    EXPECT_EQ(Field32(imported, 40), 44100u * 4);
+}
+
 TEST_F(TTaskImportOggTest, DamagedPageInTheMiddleIsAReadError)
 {
     MakeSource("44100", "2", "3", true);
