@@ -3,6 +3,7 @@
 #include "engine/base/UtilFuncsException.h"
 #include "tests/engine/wave/WavTestBytes.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TestFifo.h"
 
 #include <cstdlib>
 #include <gtest/gtest.h>
@@ -158,6 +159,22 @@ TEST(GetWavFileInfo, ReadsFilesWrittenBySox)
     } catch (const UtilFuncs::Exception &exception) {
         EXPECT_STREQ(exception.what(), "Unexpected Wave format. Expected PCM. Got: -2");
     }
+}
+
+// The track list reads every "*.wav" of the track folder at start-up: a FIFO among them must
+// neither hold up the main window nor be listed.
+TEST(GetWavFileInfo, FifoGivesZerosWithoutWaiting)
+{
+    TempDir dir;
+    TestFifo fifo(dir.file("Pipe.wav"));
+    ASSERT_TRUE(fifo.Made());
+    std::int32_t nSeconds = -1, nBits = -1, nChannels = -1, nRate = -1;
+    UtilFuncs::GetWavFileInfo(fifo.Path(), nSeconds, nBits, nChannels, nRate);
+    EXPECT_FALSE(fifo.Rescued()) << "the open waited for a writer";
+    EXPECT_EQ(nSeconds, 0);
+    EXPECT_EQ(nBits, 0);
+    EXPECT_EQ(nChannels, 0);
+    EXPECT_EQ(nRate, 0);
 }
 
 } // namespace
