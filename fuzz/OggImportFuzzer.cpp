@@ -1,5 +1,6 @@
 // Imports arbitrary bytes as an Ogg Vorbis file through the import task, decoder and resampler
-// included; the converted frames are counted rather than stored.
+// included; the converted frames are counted rather than stored. A failed import must leave the
+// destination as it was.
 #include "fuzz/MemoryFile.h"
 
 #include "engine/formats/TTaskImportOgg.h"
@@ -41,8 +42,9 @@ private:
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *pData, std::size_t nSize)
 {
     static MemoryFile source("ogg-source");
-    static MemoryFile destination("ogg-destination");
+    static const ScratchDestination destination("destination.wav");
     source.Fill(pData, nSize);
+    destination.Reset();
 
     // No notify window: the engine posts nothing, and the task runs here rather than on the
     // worker so that each input is finished when this returns.
@@ -54,5 +56,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *pData, std::size_t nSi
     pImport->DoTask();
     if (pDoer->GetStatus().empty() && pImport->GetDone() != pImport->GetTotal())
         std::abort(); // success must end at 100 percent
+    // The frames were only counted, so a success leaves just the header.
+    if (pDoer->GetStatus().empty() ? destination.Contents().size() != 44 : !destination.Untouched())
+        std::abort();
     return 0;
 }

@@ -179,10 +179,11 @@ class TTaskImportExportWavSox : public TTaskImportExportWavTest,
 TEST_P(TTaskImportExportWavSox, ConversionAgreesWithSox)
 {
     const SoxCase &row = GetParam();
-    ASSERT_TRUE(RunTool({ "sox", "-n", "-r", row.pszRate, "-c", row.pszChannels, "-b", row.pszBits,
-        "-e", row.pszEncoding, source, "synth", "1", "sine", "440", "sine", "660", "vol", "0.5" }));
+    ASSERT_TRUE(RunTool(
+        { "sox", "-R", "-n", "-r", row.pszRate, "-c", row.pszChannels, "-b", row.pszBits, "-e",
+            row.pszEncoding, source, "synth", "1", "sine", "440", "sine", "660", "vol", "0.5" }));
     const std::string reference = dir.file("reference.wav");
-    ASSERT_TRUE(RunTool({ "sox", source, "-r", std::to_string(row.nRate), "-c",
+    ASSERT_TRUE(RunTool({ "sox", "-R", source, "-r", std::to_string(row.nRate), "-c",
         std::to_string(row.nChannels), "-b", "16", reference }));
     const Bytes expected = SoxData(reference);
     const std::size_t nFrameBytes = 2 * std::size_t(row.nChannels);

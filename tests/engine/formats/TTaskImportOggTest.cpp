@@ -45,8 +45,8 @@ protected:
             ASSERT_TRUE(RunTool({ "sox", "-R", "-n", "-r", pszRate, "-c", pszChannels, "-b", "16",
                 wav, "synth", pszSeconds, "whitenoise", "vol", "0.3" }));
         else
-            ASSERT_TRUE(RunTool({ "sox", "-n", "-r", pszRate, "-c", pszChannels, "-b", "16", wav,
-                "synth", pszSeconds, "sine", "440", "sine", "660", "vol", "0.5" }));
+            ASSERT_TRUE(RunTool({ "sox", "-R", "-n", "-r", pszRate, "-c", pszChannels, "-b", "16",
+                wav, "synth", pszSeconds, "sine", "440", "sine", "660", "vol", "0.5" }));
         ASSERT_TRUE(RunTool({ "oggenc", "-Q", "-q", "3", "-s", "4242", "-o", source, wav }));
     }
 

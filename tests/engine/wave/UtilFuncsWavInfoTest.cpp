@@ -140,11 +140,12 @@ TEST(GetWavFileInfo, ReadsFilesWrittenBySox)
     TempDir dir;
     const std::string strTrack = dir.file("track.wav");
     const std::string strWide = dir.file("wide.wav");
-    ASSERT_EQ(
-        std::system(("sox -n -r 44100 -c 2 -b 16 '" + strTrack + "' synth 2.5 sine 440").c_str()),
+    ASSERT_EQ(std::system(
+                  ("sox -R -n -r 44100 -c 2 -b 16 '" + strTrack + "' synth 2.5 sine 440").c_str()),
         0);
     ASSERT_EQ(
-        std::system(("sox -n -r 44100 -c 2 -b 24 '" + strWide + "' synth 1 sine 440").c_str()), 0);
+        std::system(("sox -R -n -r 44100 -c 2 -b 24 '" + strWide + "' synth 1 sine 440").c_str()),
+        0);
 
     std::int32_t nSeconds = -1, nBits = -1, nChannels = -1, nRate = -1;
     UtilFuncs::GetWavFileInfo(strTrack, nSeconds, nBits, nChannels, nRate);

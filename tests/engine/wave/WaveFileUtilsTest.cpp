@@ -240,7 +240,7 @@ TEST(WaveFileUtils, ReadFormatTagNamesTheSampleFormat)
     for (const Row &row : rows) {
         SCOPED_TRACE(row.pszFormat);
         const std::string strPath = dir.file("sox.wav");
-        ASSERT_EQ(std::system(("sox -n -r 44100 " + std::string(row.pszFormat) + " '" + strPath
+        ASSERT_EQ(std::system(("sox -R -n -r 44100 " + std::string(row.pszFormat) + " '" + strPath
                       + "' synth 0.1 sine 440")
                                   .c_str()),
             0);
@@ -298,7 +298,7 @@ TEST(WaveFileUtils, ReadWavHeaderCountsTheFramesOfFilesWrittenBySox)
     for (const Row &row : rows) {
         SCOPED_TRACE(row.pszFormat);
         const std::string strPath = dir.file("sox.wav");
-        ASSERT_EQ(std::system(("sox -n " + std::string(row.pszFormat) + " '" + strPath
+        ASSERT_EQ(std::system(("sox -R -n " + std::string(row.pszFormat) + " '" + strPath
                       + "' synth 1 sine 440")
                                   .c_str()),
             0);
