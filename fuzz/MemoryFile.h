@@ -10,6 +10,7 @@
 #include <vector>
 
 #include <sys/mman.h>
+#include <system_error>
 #include <unistd.h>
 
 // A memory-backed file for a whole fuzzing run, refilled for every input and opened by path as
@@ -50,15 +51,17 @@ private:
 class ScratchDestination
 {
 public:
-    explicit ScratchDestination(const char *pszName)
+    // pszTarget names the folder: libFuzzer ends a run without destructors, so a fixed name per
+    // target, emptied when the next run starts, keeps old folders from piling up.
+    ScratchDestination(const char *pszTarget, const char *pszName)
     {
         const char *pszBase = std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : "/tmp";
-        std::string strTemplate = std::string(pszBase) + "/korvantel-fuzz-XXXXXX";
-        std::vector<char> path(strTemplate.begin(), strTemplate.end());
-        path.push_back('\0');
-        if (!::mkdtemp(path.data()))
+        m_folder = std::filesystem::path(pszBase)
+            / ("korvantel-fuzz-" + std::string(pszTarget) + "-" + std::to_string(::getuid()));
+        std::error_code error;
+        std::filesystem::remove_all(m_folder, error);
+        if (!std::filesystem::create_directory(m_folder, error))
             std::abort();
-        m_folder = path.data();
         m_strPath = (m_folder / pszName).string();
     }
     ~ScratchDestination()

@@ -12,7 +12,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *pData, std::size_t nSize)
 {
     static MemoryFile s_source("mp3-source");
-    static const ScratchDestination s_destination("destination.wav");
+    static const ScratchDestination s_destination("Mp3ImportFuzzer", "destination.wav");
     s_source.Fill(pData, nSize);
     s_destination.Reset();
 

@@ -42,7 +42,7 @@ private:
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *pData, std::size_t nSize)
 {
     static MemoryFile source("ogg-source");
-    static const ScratchDestination destination("destination.wav");
+    static const ScratchDestination destination("OggImportFuzzer", "destination.wav");
     source.Fill(pData, nSize);
     destination.Reset();
 
