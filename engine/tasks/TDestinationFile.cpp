@@ -117,6 +117,10 @@ std::unique_ptr<TDestinationFile> TDestinationFile::Create(
     const bool bExists = ::stat(strTarget.c_str(), &existing) == 0;
     if (bExists && !S_ISREG(existing.st_mode))
         return nullptr;
+    // Renaming needs only the folder's permission: a file the user may not write is refused
+    // as an open for writing would refuse it.
+    if (bExists && ::access(strTarget.c_str(), W_OK) != 0)
+        return nullptr;
 
     std::random_device device;
     std::mt19937 random(device());

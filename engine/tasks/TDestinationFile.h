@@ -21,8 +21,9 @@ public:
     TDestinationFile &operator=(const TDestinationFile &) = delete;
 
     // Null when strPath names the source, however reached (a link, another hard link), when
-    // something other than a regular file stands there, or when no file can be made in its
-    // folder. The tasks report all of these with their open-failure text.
+    // something other than a regular file stands there, when the file there may not be
+    // written, or when no file can be made in its folder. The tasks report all of these with
+    // their open-failure text.
     [[nodiscard]] static std::unique_ptr<TDestinationFile> Create(
         const std::string &strPath, const FileIdentity &source);
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -169,6 +170,16 @@ INSTANTIATE_TEST_SUITE_P(All, TDestinationFileRefusal,
         RefusalCase { "AMissingFolder", [](const TempDir &d) { return d.file("none/out.wav"); } },
         RefusalCase { "NoPath", [](const TempDir &) { return std::string(); } }),
     [](const auto &row) { return std::string(row.param.pszName); });
+
+TEST_F(TDestinationFileTest, ReadOnlyDestinationIsRefused)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root may write any file, so nothing is read-only to this process";
+    WavTestBytes::Store(dir.file("locked.wav"), s_old);
+    fs::permissions(dir.file("locked.wav"), fs::perms::owner_read);
+    EXPECT_EQ(TDestinationFile::Create(dir.file("locked.wav"), source), nullptr);
+    EXPECT_EQ(Contents(dir.file("locked.wav")), s_old);
+}
 
 TEST_F(TDestinationFileTest, OpenInPlaceRefusesOnlyTheSourceAndKeepsContents)
 {
