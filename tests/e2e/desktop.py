@@ -20,7 +20,7 @@ import time
 FRAME_BYTES = 4
 BYTES_PER_SECOND = 44100 * FRAME_BYTES
 
-REQUIRED_TOOLS = ("Xvfb", "openbox", "xdotool", "import", "pulseaudio")
+REQUIRED_TOOLS = ("Xvfb", "openbox", "xdotool", "import", "pulseaudio", "lame")
 
 
 class Skip(Exception):
@@ -194,6 +194,12 @@ class Desktop:
 
     def keys(self, window, *keys):
         self.activate(window)
+        for key in keys:
+            self.run(["xdotool", "key", "--clearmodifiers", key])
+            time.sleep(0.3)
+
+    def keys_to_focus(self, *keys):
+        """Keys to whatever has the focus now (an open menu, say)."""
         for key in keys:
             self.run(["xdotool", "key", "--clearmodifiers", key])
             time.sleep(0.3)

@@ -11,6 +11,7 @@ a free name: clear boxes, nothing written, a clean close.
 Exit status 77 means the machine cannot start an X server (the test is skipped).
 """
 
+import array
 import os
 import struct
 import sys
@@ -114,6 +115,77 @@ def program_environment():
     return {"LSAN_OPTIONS": (options + ":" if options else "") + "suppressions=" + supp}
 
 
+def faded_in(data):
+    """The whole sound faded in from 0 % to 100 %, without soft edges: the gain runs in a
+    straight line from 0 at the first frame to 1 at the last, and each sample is truncated."""
+    samples = array.array("h", data)
+    if sys.byteorder != "little":
+        samples.byteswap()
+    frames = len(samples) // 2
+    slope = (1.0 - 0.0) / (frames - 1)
+    for index in range(len(samples)):
+        gain = 0.0 + (index // 2) * slope
+        samples[index] = max(-32768, min(32767, int(samples[index] * gain)))
+    if sys.byteorder != "little":
+        samples.byteswap()
+    return samples.tobytes()
+
+
+def fade_in_whole_track(desktop, main_window, track, shots):
+    """Edit, Select All, Effects > Fade In..., OK, Save, as a user would with keys and mouse."""
+    recorded = read_wav(track)
+    desktop.keys(main_window, "ctrl+e")
+    editor = desktop.wait_for_window("Editing: " + os.path.basename(track), 30)
+    desktop.run(["xdotool", "windowsize", "--sync", editor, "900", "480"], check=False)
+    time.sleep(1.5)
+    desktop.keys(editor, "ctrl+a")
+    # The Effects menu is the third of the menu bar; Fade In... is its second command.
+    desktop.click(editor, 108, 13)
+    desktop.keys_to_focus("Down", "Down", "Return")
+    levels = desktop.wait_for_window("Change Levels", 20)
+    desktop.keys(levels, "Return")
+    desktop.wait_for_no_window("Change Levels", 20)
+    expected = faded_in(recorded)
+    time.sleep(1)
+    desktop.keys(editor, "ctrl+s")
+
+    def saved():
+        try:
+            return read_wav(track) == expected
+        except AssertionError:
+            return False
+
+    assert desktop.wait_for(saved, 60), "the saved track is not the recording faded in"
+    time.sleep(1.5)
+    desktop.keys(editor, "ctrl+a")
+    time.sleep(0.5)
+    if shots:
+        desktop.screenshot(editor, os.path.join(shots, "editor-selection.png"))
+    desktop.keys(editor, "alt+F4")
+    desktop.wait_for_no_window("Editing: ", 20)
+
+
+def export_as_mp3(desktop, main_window, track, shots):
+    """Export (Shift+Ctrl+I), MP3 page with its defaults (128 kbps, stereo), OK."""
+    target = os.path.join(desktop.home, os.path.splitext(os.path.basename(track))[0] + ".mp3")
+    desktop.keys(main_window, "shift+ctrl+i")
+    dialog = desktop.wait_for_window("Export Track", 20)
+    time.sleep(0.5)
+    desktop.click(dialog, 96, 49)
+    time.sleep(0.5)
+    if shots:
+        desktop.screenshot(dialog, os.path.join(shots, "export-dialog.png"))
+    desktop.keys(dialog, "Return")
+    desktop.wait_for_no_window("Export Track", 20)
+    assert desktop.wait_for(lambda: os.path.isfile(target), 60), "no MP3 file was exported"
+    time.sleep(1)
+    reference = os.path.join(desktop.root, "reference.mp3")
+    desktop.run(["lame", "--quiet", "--noreplaygain", "--cbr", "-b", "128", "-m", "s", track,
+                 reference])
+    with open(target, "rb") as ours, open(reference, "rb") as theirs:
+        assert ours.read() == theirs.read(), "the MP3 export differs from the lame program's"
+
+
 def burn_checked_tracks(desktop, window, tracks, shots):
     """Burns the checked tracks through the image recorder with the dialog's defaults."""
     images = desktop.env["KORVANTEL_IMAGE_RECORDER"]
@@ -163,6 +235,8 @@ def journey(program, shots):
             desktop.visible_window_names())
         dismiss_start_up_tip(desktop)
         track = record_track(desktop, window, sound, shots)
+        fade_in_whole_track(desktop, window, track, shots)
+        export_as_mp3(desktop, window, track, shots)
         burn_checked_tracks(desktop, window, [track], shots)
         close_program(desktop, window)
     except BaseException:
