@@ -20,7 +20,7 @@ import time
 FRAME_BYTES = 4
 BYTES_PER_SECOND = 44100 * FRAME_BYTES
 
-REQUIRED_TOOLS = ("Xvfb", "openbox", "xdotool", "import", "pulseaudio", "lame")
+REQUIRED_TOOLS = ("Xvfb", "openbox", "xdotool", "import", "pulseaudio", "lame", "xclip")
 
 
 class Skip(Exception):

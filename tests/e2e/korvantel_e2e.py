@@ -209,6 +209,11 @@ def burn_checked_tracks(desktop, window, tracks, shots):
         written = disc.read()
     assert written == expected, (
         f"the image holds {len(written)} bytes, not the {len(expected)} of the tracks' sectors")
+    # The messages, newest on top, copied out of the memo as a user would.
+    desktop.click(dialog, width // 2, height // 2 + 60)
+    desktop.keys(dialog, "ctrl+a", "ctrl+c")
+    memo = desktop.run(["xclip", "-o", "-selection", "clipboard"], check=False) or ""
+    assert memo.splitlines()[:1] == ["Exiting with success."], f"the burn's messages:\n{memo}"
     desktop.keys(dialog, "Escape")
     desktop.wait_for_no_window("Burn CD", 30)
 
