@@ -6,15 +6,16 @@
 #include "tests/engine/tasks/MessageCounter.h"
 
 #include <QCoreApplication>
-#include <QProcess>
 
 #include <atomic>
+#include <cerrno>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -349,16 +350,28 @@ TEST(TTaskDoer, FirstTaskAndFirstEngineOfAProcessHaveIdOne)
         EXPECT_EQ(pSecond->GetId(), 2);
         return;
     }
-    QProcess child;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("KORVANTEL_FRESH_ID_PROCESS", "1");
-    child.setProcessEnvironment(environment);
-    child.setProcessChannelMode(QProcess::ForwardedChannels);
-    child.start(QCoreApplication::applicationFilePath(),
-        { "--gtest_filter=TTaskDoer.FirstTaskAndFirstEngineOfAProcessHaveIdOne" });
-    ASSERT_TRUE(child.waitForFinished(60000));
-    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(child.exitCode(), 0);
+    // A plain fork and exec rather than QProcess: QProcess starts a program through a clone
+    // that shares this process's memory until the exec, which the thread sanitizer does not
+    // follow; the child's calls then spoil its view of this process's locks, and it reports
+    // races in the engine's worker threads of later tests.
+    std::string strProgram = QCoreApplication::applicationFilePath().toStdString();
+    std::string strFilter = "--gtest_filter=TTaskDoer.FirstTaskAndFirstEngineOfAProcessHaveIdOne";
+    std::string strFresh = "KORVANTEL_FRESH_ID_PROCESS=1";
+    std::vector<char *> vArguments { strProgram.data(), strFilter.data(), nullptr };
+    std::vector<char *> vEnvironment { strFresh.data() };
+    for (char **ppVariable = environ; *ppVariable; ++ppVariable)
+        vEnvironment.push_back(*ppVariable);
+    vEnvironment.push_back(nullptr);
+    const pid_t nChild = ::fork();
+    if (nChild == 0) {
+        ::execve(strProgram.c_str(), vArguments.data(), vEnvironment.data());
+        ::_exit(127);
+    }
+    ASSERT_GT(nChild, 0);
+    int nStatus = 0;
+    while (::waitpid(nChild, &nStatus, 0) < 0 && errno == EINTR) { }
+    ASSERT_TRUE(WIFEXITED(nStatus));
+    EXPECT_EQ(WEXITSTATUS(nStatus), 0);
 }
 
 } // namespace
