@@ -11,8 +11,10 @@
 #include <cerrno>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <random>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <sys/wait.h>
@@ -274,6 +276,82 @@ INSTANTIATE_TEST_SUITE_P(Cases, TTaskDoerDestroyedWhileRunning,
         return std::string(row.param == LastReference::OnTheWorker ? "LastReferenceOnTheWorker"
                                                                    : "LastReferenceOnTheUiThread");
     });
+
+// The threads of this process.
+std::size_t ThreadCount()
+{
+    std::size_t nCount = 0;
+    for ([[maybe_unused]] const auto &entry :
+        std::filesystem::directory_iterator("/proc/self/task"))
+        ++nCount;
+    return nCount;
+}
+
+// Counts its own destruction; may hold its engine while it works, so that the worker can be the
+// one that drops the engine's last reference.
+class CountedTask : public TTask
+{
+public:
+    CountedTask(std::atomic<int> *pDestroyed, bool bHoldEngine)
+        : m_pDestroyed(pDestroyed)
+        , m_bHoldEngine(bHoldEngine)
+    { }
+    ~CountedTask() override { ++*m_pDestroyed; }
+
+    void DoTask() override
+    {
+        std::atomic<TTaskDoer *> pPlain { m_bHoldEngine ? GetDoer() : nullptr };
+        TTaskDoerAutoLock hold(pPlain);
+        PostProgress();
+        std::this_thread::yield();
+        PostFinished();
+    }
+    [[nodiscard]] std::int32_t GetTotal() const override { return 1; }
+    [[nodiscard]] std::int32_t GetDone() const override { return 0; }
+    [[nodiscard]] bool IsDone() const override { return false; }
+
+private:
+    std::atomic<int> *m_pDestroyed;
+    const bool m_bHoldEngine;
+};
+
+// Engines dropped at every point of their worker's life: asleep, just woken by a Start that
+// races the destructor's detach and wake, in a task, posting the end of a pass, or holding the
+// last reference itself. The thread sanitizer checks the hand-overs; the test checks that every
+// task and every worker goes and that no pass reports more ends than it was started.
+TEST(TTaskDoer, EnginesDroppedWhileTheirWorkersWakeLeaveNothingBehind)
+{
+    constexpr int kRounds = 150;
+    std::mt19937 random(20261214u);
+    // A sanitizer may start a helper thread of its own with the process's first new thread:
+    // let that happen before the count is taken.
+    std::thread([] {}).join();
+    const std::size_t nThreadsBefore = ThreadCount();
+    std::atomic<int> nDestroyed { 0 };
+    int nCreated = 0;
+    int nStarts = 0;
+    MessageCounter counter;
+    for (int nRound = 0; nRound < kRounds; ++nRound) {
+        TTTaskDoerPtr pDoer = new TTaskDoer(random() % 4 == 0 ? 0 : counter.handle());
+        const unsigned nTasks = random() % 3;
+        for (unsigned i = 0; i < nTasks; ++i, ++nCreated)
+            pDoer->AddTask(new CountedTask(&nDestroyed, random() % 2 == 0));
+        const unsigned nRoundStarts = random() % 3;
+        for (unsigned i = 0; i < nRoundStarts; ++i, ++nStarts)
+            pDoer->Start();
+        if (random() % 4 == 0)
+            pDoer->StopAll();
+        for (unsigned nYields = random() % 50; nYields > 0; --nYields)
+            std::this_thread::yield();
+    }
+    ASSERT_TRUE(DeliverUntil([&] { return nDestroyed == nCreated; }))
+        << nDestroyed << " of " << nCreated << " tasks destroyed";
+    ASSERT_TRUE(DeliverUntil([&] { return ThreadCount() <= nThreadsBefore; }))
+        << "every worker thread ended: " << ThreadCount() << " threads, " << nThreadsBefore
+        << " before";
+    QCoreApplication::sendPostedEvents();
+    EXPECT_LE(counter.nDone, nStarts);
+}
 
 TEST(TTaskDoer, TaskWithoutEngineKeepsOnlyItsStoppedFlag)
 {
