@@ -6,15 +6,18 @@
 #include "tests/engine/tasks/MessageCounter.h"
 
 #include <QCoreApplication>
-#include <QProcess>
 
 #include <atomic>
+#include <cerrno>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <random>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -274,6 +277,82 @@ INSTANTIATE_TEST_SUITE_P(Cases, TTaskDoerDestroyedWhileRunning,
                                                                    : "LastReferenceOnTheUiThread");
     });
 
+// The threads of this process.
+std::size_t ThreadCount()
+{
+    std::size_t nCount = 0;
+    for ([[maybe_unused]] const auto &entry :
+        std::filesystem::directory_iterator("/proc/self/task"))
+        ++nCount;
+    return nCount;
+}
+
+// Counts its own destruction; may hold its engine while it works, so that the worker can be the
+// one that drops the engine's last reference.
+class CountedTask : public TTask
+{
+public:
+    CountedTask(std::atomic<int> *pDestroyed, bool bHoldEngine)
+        : m_pDestroyed(pDestroyed)
+        , m_bHoldEngine(bHoldEngine)
+    { }
+    ~CountedTask() override { ++*m_pDestroyed; }
+
+    void DoTask() override
+    {
+        std::atomic<TTaskDoer *> pPlain { m_bHoldEngine ? GetDoer() : nullptr };
+        TTaskDoerAutoLock hold(pPlain);
+        PostProgress();
+        std::this_thread::yield();
+        PostFinished();
+    }
+    [[nodiscard]] std::int32_t GetTotal() const override { return 1; }
+    [[nodiscard]] std::int32_t GetDone() const override { return 0; }
+    [[nodiscard]] bool IsDone() const override { return false; }
+
+private:
+    std::atomic<int> *m_pDestroyed;
+    const bool m_bHoldEngine;
+};
+
+// Engines dropped at every point of their worker's life: asleep, just woken by a Start that
+// races the destructor's detach and wake, in a task, posting the end of a pass, or holding the
+// last reference itself. The thread sanitizer checks the hand-overs; the test checks that every
+// task and every worker goes and that no pass reports more ends than it was started.
+TEST(TTaskDoer, EnginesDroppedWhileTheirWorkersWakeLeaveNothingBehind)
+{
+    constexpr int kRounds = 150;
+    std::mt19937 random(20261214u);
+    // A sanitizer may start a helper thread of its own with the process's first new thread:
+    // let that happen before the count is taken.
+    std::thread([] {}).join();
+    const std::size_t nThreadsBefore = ThreadCount();
+    std::atomic<int> nDestroyed { 0 };
+    int nCreated = 0;
+    int nStarts = 0;
+    MessageCounter counter;
+    for (int nRound = 0; nRound < kRounds; ++nRound) {
+        TTTaskDoerPtr pDoer = new TTaskDoer(random() % 4 == 0 ? 0 : counter.handle());
+        const unsigned nTasks = random() % 3;
+        for (unsigned i = 0; i < nTasks; ++i, ++nCreated)
+            pDoer->AddTask(new CountedTask(&nDestroyed, random() % 2 == 0));
+        const unsigned nRoundStarts = random() % 3;
+        for (unsigned i = 0; i < nRoundStarts; ++i, ++nStarts)
+            pDoer->Start();
+        if (random() % 4 == 0)
+            pDoer->StopAll();
+        for (unsigned nYields = random() % 50; nYields > 0; --nYields)
+            std::this_thread::yield();
+    }
+    ASSERT_TRUE(DeliverUntil([&] { return nDestroyed == nCreated; }))
+        << nDestroyed << " of " << nCreated << " tasks destroyed";
+    ASSERT_TRUE(DeliverUntil([&] { return ThreadCount() <= nThreadsBefore; }))
+        << "every worker thread ended: " << ThreadCount() << " threads, " << nThreadsBefore
+        << " before";
+    QCoreApplication::sendPostedEvents();
+    EXPECT_LE(counter.nDone, nStarts);
+}
+
 TEST(TTaskDoer, TaskWithoutEngineKeepsOnlyItsStoppedFlag)
 {
     ScriptedTaskPtr pTask = new ScriptedTask(Behaviour::Plain);
@@ -349,16 +428,28 @@ TEST(TTaskDoer, FirstTaskAndFirstEngineOfAProcessHaveIdOne)
         EXPECT_EQ(pSecond->GetId(), 2);
         return;
     }
-    QProcess child;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("KORVANTEL_FRESH_ID_PROCESS", "1");
-    child.setProcessEnvironment(environment);
-    child.setProcessChannelMode(QProcess::ForwardedChannels);
-    child.start(QCoreApplication::applicationFilePath(),
-        { "--gtest_filter=TTaskDoer.FirstTaskAndFirstEngineOfAProcessHaveIdOne" });
-    ASSERT_TRUE(child.waitForFinished(60000));
-    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(child.exitCode(), 0);
+    // A plain fork and exec rather than QProcess: QProcess starts a program through a clone
+    // that shares this process's memory until the exec, which the thread sanitizer does not
+    // follow; the child's calls then spoil its view of this process's locks, and it reports
+    // races in the engine's worker threads of later tests.
+    std::string strProgram = QCoreApplication::applicationFilePath().toStdString();
+    std::string strFilter = "--gtest_filter=TTaskDoer.FirstTaskAndFirstEngineOfAProcessHaveIdOne";
+    std::string strFresh = "KORVANTEL_FRESH_ID_PROCESS=1";
+    std::vector<char *> vArguments { strProgram.data(), strFilter.data(), nullptr };
+    std::vector<char *> vEnvironment { strFresh.data() };
+    for (char **ppVariable = environ; *ppVariable; ++ppVariable)
+        vEnvironment.push_back(*ppVariable);
+    vEnvironment.push_back(nullptr);
+    const pid_t nChild = ::fork();
+    if (nChild == 0) {
+        ::execve(strProgram.c_str(), vArguments.data(), vEnvironment.data());
+        ::_exit(127);
+    }
+    ASSERT_GT(nChild, 0);
+    int nStatus = 0;
+    while (::waitpid(nChild, &nStatus, 0) < 0 && errno == EINTR) { }
+    ASSERT_TRUE(WIFEXITED(nStatus));
+    EXPECT_EQ(WEXITSTATUS(nStatus), 0);
 }
 
 } // namespace
