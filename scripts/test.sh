@@ -20,8 +20,9 @@ cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKORVANTEL_TSAN=ON \
   -DKORVANTEL_WERROR=ON -DKORVANTEL_TESTS=ON
 cmake --build build-tsan -j "$jobs" --target engine_tests
 export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$PWD/scripts/tsan.supp"
+# The whole engine test program in one process, where the engines and worker threads of earlier
+# tests are still ending while later ones start; then its threaded cases one process each, last,
+# so that the run ends on CTest's summary.
+setarch "$(uname -m)" -R timeout 600 build-tsan/tests/engine/engine_tests --gtest_brief=1
 setarch "$(uname -m)" -R ctest --test-dir build-tsan --output-on-failure -j "$jobs" --timeout 300 \
   -R 'TTask|TDoerThread|SaveChain|ZSemaphore|ZBaseObject|ZPropStore'
-# And the whole engine test program in one process, where the engines and worker threads of
-# earlier tests are still ending while later ones start.
-setarch "$(uname -m)" -R timeout 600 build-tsan/tests/engine/engine_tests
