@@ -176,7 +176,7 @@ int main(int argc, char *argv[])
                     new TTaskImportExportWav("SrcFile", "DstFile", 44100, 2, 16), mono, imported);
             },
             [&] {
-                RunTool({ "sox", mono, "-r", "44100", "-c", "2", converted });
+                RunTool({ "sox", "-D", mono, "-r", "44100", "-c", "2", converted });
             });
         Report("WAV import, 10 min 22,050 Hz mono", dImport, dSox, "sox");
     }

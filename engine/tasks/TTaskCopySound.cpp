@@ -177,7 +177,7 @@ void TTaskCopySound::DoTask()
         const bool bInKernel = typeid(*this) == typeid(TTaskCopySound);
         while (m_strError.empty() && !IsStopped() && m_nFramesRead < nCount) {
             const auto nBytes = static_cast<std::int32_t>(
-                std::min((nCount - m_nFramesRead) * s_nFrameBytes, std::int64_t(s_nBlockBytes)));
+                std::min((nCount - m_nFramesRead) * s_nFrameBytes, NextBlockBytes(bInKernel)));
             std::int32_t nRead = 0;
             std::int32_t nWritten = 0;
             const bool bMoved = bInKernel && CopyInKernel(nBytes);
@@ -254,6 +254,17 @@ bool TTaskCopySound::IsDone() const
 std::int64_t TTaskCopySound::GetDestFrameCount() const
 {
     return m_nDstFrames;
+}
+
+std::int64_t TTaskCopySound::NextBlockBytes(bool bInKernel) const
+{
+    if (!bInKernel)
+        return s_nBlockBytes;
+    // ext4 writes blocks that straddle 32 KiB boundaries markedly slower: the first block ends
+    // on one, so every later block lies on them. The hooks keep the blocks on the range's own
+    // 8,192-frame grid, which is where an effect expects them.
+    const std::int64_t nTo = s_nTrackHeaderSize + s_nFrameBytes * (m_nDstStart + m_nFramesWritten);
+    return s_nBlockBytes - nTo % s_nBlockBytes;
 }
 
 bool TTaskCopySound::CopyInKernel(std::int32_t nBytes)

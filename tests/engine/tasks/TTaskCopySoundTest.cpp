@@ -231,15 +231,17 @@ TEST_F(TTaskCopySoundTest, FullDiskSetsTheWriteError)
     chain.Add(pCopy.get());
     std::string status;
     {
-        // Three blocks fit, the fourth is cut short.
-        TaskTestFiles::FileSizeLimit limit(44 + 3 * 32768 + 1000);
+        // A plain copy ends its blocks on 32 KiB boundaries of the file: three blocks fit, the
+        // fourth is cut short.
+        TaskTestFiles::FileSizeLimit limit(3 * 32768 + 1000);
         status = chain.Run();
     }
+    constexpr std::int64_t nFramesThatFit = (3 * 32768 - 44) / 4;
     EXPECT_EQ(status, "Error writing data to destination");
-    EXPECT_EQ(pCopy->GetDestFrameCount(), 3 * 8192);
+    EXPECT_EQ(pCopy->GetDestFrameCount(), nFramesThatFit);
     const Bytes written = Contents(destination);
     ASSERT_GE(written.size(), 44u);
-    EXPECT_EQ(Bytes(written.begin(), written.begin() + 44), Header(3 * 8192));
+    EXPECT_EQ(Bytes(written.begin(), written.begin() + 44), Header(nFramesThatFit));
 }
 
 TEST_F(TTaskCopySoundTest, DeviceThatIsAlwaysFullSetsTheWriteError)
