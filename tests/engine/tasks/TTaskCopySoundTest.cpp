@@ -197,6 +197,24 @@ INSTANTIATE_TEST_SUITE_P(Cases, TTaskCopySoundAppend,
             "Error creating or opening the destination file", MalformedHeader() }),
     [](const ::testing::TestParamInfo<AppendCase> &row) { return std::string(row.param.name); });
 
+// Megabytes of frames, behind an odd number of frames and from an odd first frame: the blocks
+// fall wherever they may, and every byte arrives where it belongs.
+TEST_F(TTaskCopySoundTest, LongRangeAppendedBehindAnOddNumberOfFrames)
+{
+    const std::string longSource = dir.file("long.wav");
+    TaskTestFiles::WriteTrack(longSource, 700000, 4);
+    chain.Store().SetString("LongFile", longSource);
+    WavTestBytes::Store(destination, Concat(Header(501), Frames(3, 0, 501)));
+    TTaskCopySoundPtr pCopy = new TTaskCopySound("LongFile", 7, 699990, "NewSoundFile", true);
+    chain.Add(pCopy.get());
+    EXPECT_EQ(pCopy->GetTotal(), 699984 / 8192 + 1);
+    EXPECT_EQ(chain.Run(), "");
+    EXPECT_EQ(pCopy->GetDone(), pCopy->GetTotal());
+    EXPECT_EQ(pCopy->GetDestFrameCount(), 501 + 699984);
+    EXPECT_EQ(Contents(destination),
+        Concat(Concat(Header(501 + 699984), Frames(3, 0, 501)), Frames(4, 7, 699984)));
+}
+
 TEST_F(TTaskCopySoundTest, StopAfterThreeBlocksLeavesAHeaderForWhatWasWritten)
 {
     TTaskCopySoundPtr pCopy = new ObservedCopy(
@@ -231,17 +249,15 @@ TEST_F(TTaskCopySoundTest, FullDiskSetsTheWriteError)
     chain.Add(pCopy.get());
     std::string status;
     {
-        // A plain copy ends its blocks on 32 KiB boundaries of the file: three blocks fit, the
-        // fourth is cut short.
-        TaskTestFiles::FileSizeLimit limit(3 * 32768 + 1000);
+        // Three blocks fit, the fourth is cut short.
+        TaskTestFiles::FileSizeLimit limit(44 + 3 * 32768 + 1000);
         status = chain.Run();
     }
-    constexpr std::int64_t nFramesThatFit = (3 * 32768 - 44) / 4;
     EXPECT_EQ(status, "Error writing data to destination");
-    EXPECT_EQ(pCopy->GetDestFrameCount(), nFramesThatFit);
+    EXPECT_EQ(pCopy->GetDestFrameCount(), 3 * 8192);
     const Bytes written = Contents(destination);
     ASSERT_GE(written.size(), 44u);
-    EXPECT_EQ(Bytes(written.begin(), written.begin() + 44), Header(nFramesThatFit));
+    EXPECT_EQ(Bytes(written.begin(), written.begin() + 44), Header(3 * 8192));
 }
 
 TEST_F(TTaskCopySoundTest, DeviceThatIsAlwaysFullSetsTheWriteError)
