@@ -1,7 +1,9 @@
-// Times the Ogg Vorbis export against oggenc and the WAV import against sox, on ten-minute
-// sounds made here, and prints each as a ratio (ours / theirs; below 1 is faster).
+// Times the Ogg Vorbis export against oggenc, the Ogg Vorbis import against oggdec and the WAV
+// import against sox, on ten-minute sounds made here, and prints each as a ratio (ours /
+// theirs; below 1 is faster).
 #include "engine/formats/TTaskExportOgg.h"
 #include "engine/formats/TTaskImportExportWav.h"
+#include "engine/formats/TTaskImportOgg.h"
 #include "engine/tasks/TTaskDoer.h"
 
 #include <algorithm>
@@ -132,7 +134,7 @@ void Report(const char *pszWhat, double dOurs, double dTheirs, const char *pszTh
 
 int main(int argc, char *argv[])
 {
-    // Arguments: "ogg" or "wav" for that part alone, a number for the runs of each.
+    // Arguments: "ogg", "oggimport" or "wav" for those parts alone, a number for the runs of each.
     int nRuns = s_nRuns;
     std::vector<std::string> vParts;
     for (int i = 1; i < argc; ++i) {
@@ -149,7 +151,7 @@ int main(int argc, char *argv[])
     std::filesystem::create_directories(dir);
     const std::string track = (dir / "track.wav").string();
     const std::string mono = (dir / "mono22050.wav").string();
-    if (wanted("ogg"))
+    if (wanted("ogg") || wanted("oggimport"))
         WriteSound(track, 44100, 2);
     if (wanted("wav"))
         WriteSound(mono, 22050, 1);
@@ -164,6 +166,19 @@ int main(int argc, char *argv[])
                 RunTool({ "oggenc", "-Q", "-q", "5", "-o", theirs, track });
             });
         Report("Ogg export, 10 min stereo, quality 0.5", dExport, dOggenc, "oggenc");
+    }
+
+    if (wanted("oggimport")) {
+        const std::string encoded = (dir / "encoded.ogg").string();
+        const std::string ours = (dir / "ours.wav").string();
+        const std::string theirs = (dir / "oggdec.wav").string();
+        RunTool({ "oggenc", "-Q", "-q", "5", "-o", encoded, track });
+        const auto [dImport, dOggdec] = BestOf(
+            nRuns, [&] { RunTask(new TTaskImportOgg("SrcFile", "DstFile"), encoded, ours); },
+            [&] {
+                RunTool({ "oggdec", "-Q", "-o", theirs, encoded });
+            });
+        Report("Ogg import, 10 min stereo, quality 5", dImport, dOggdec, "oggdec");
     }
 
     if (wanted("wav")) {
