@@ -1,5 +1,8 @@
 #include "WaveFileUtilsConvert.h"
 
+#include <bit>
+#include <cstring>
+
 namespace WaveFileUtils {
 
 namespace {
@@ -66,8 +69,12 @@ void BytesToSamples(const std::uint8_t *pBytes, std::size_t nFrames, bool bIs16B
     const std::size_t nFrameBytes = (bIs16Bit ? 2 : 1) * (bIsStereo ? 2 : 1);
     // Separate loops, so that the compiler sees one simple loop a layout.
     if (bIs16Bit && bIsStereo) {
-        for (std::size_t i = 0; i < nFrames; ++i)
-            pSamples[i] = { Read16(pBytes + 4 * i), Read16(pBytes + 4 * i + 2) };
+        // The track format is a frame's own layout in memory on a little-endian processor.
+        if constexpr (std::endian::native == std::endian::little)
+            std::memcpy(pSamples, pBytes, nFrames * sizeof(Sample));
+        else
+            for (std::size_t i = 0; i < nFrames; ++i)
+                pSamples[i] = { Read16(pBytes + 4 * i), Read16(pBytes + 4 * i + 2) };
     } else if (bIs16Bit) {
         for (std::size_t i = 0; i < nFrames; ++i) {
             const std::int16_t nValue = Read16(pBytes + 2 * i);
@@ -83,8 +90,11 @@ void SamplesToBytes(const Sample *pSamples, std::size_t nFrames, bool bIs16Bit, 
     std::uint8_t *pBytes)
 {
     if (bIs16Bit && bIsStereo) {
-        for (std::size_t i = 0; i < nFrames; ++i)
-            Put16(Put16(pBytes + 4 * i, pSamples[i].m_nLeft), pSamples[i].m_nRight);
+        if constexpr (std::endian::native == std::endian::little)
+            std::memcpy(pBytes, pSamples, nFrames * sizeof(Sample));
+        else
+            for (std::size_t i = 0; i < nFrames; ++i)
+                Put16(Put16(pBytes + 4 * i, pSamples[i].m_nLeft), pSamples[i].m_nRight);
         return;
     }
     for (std::size_t i = 0; i < nFrames; ++i)
