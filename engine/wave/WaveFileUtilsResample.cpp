@@ -5,8 +5,9 @@
 #include <algorithm>
 #include <cmath>
 
-#if defined(__x86_64__)
+#if defined(__x86_64__) && defined(__GNUC__)
 #include <immintrin.h>
+#define KORVANTEL_WIDE_RESAMPLE 1
 #endif
 
 namespace WaveFileUtils {
@@ -69,12 +70,24 @@ void BuildTables(resample_struct &state, const Filter &filter)
     state.m_bRebuild = false;
 }
 
+std::int16_t Clip(float value)
+{
+    if (value >= 32767.0f)
+        return 32767;
+    if (value <= -32768.0f)
+        return -32768;
+    return static_cast<std::int16_t>(value);
+}
+
 // std::floor without a library call; exact for every value that an int64 holds.
 std::int64_t Floor(double dValue)
 {
     const auto nValue = static_cast<std::int64_t>(dValue);
     return double(nValue) > dValue ? nValue - 1 : nValue;
 }
+
+using t_groupTaps = std::array<const double *, s_nGroup>;
+using t_groupSums = std::array<double, s_nGroup>;
 
 // Walks one channel's outputs k = 0, 1, ... of one call: where each one's taps begin and which
 // table weighs them.
@@ -112,8 +125,55 @@ public:
         return true;
     }
 
-    [[nodiscard]] std::int64_t Made() const { return m_nMade; }
-    [[nodiscard]] int Taps() const { return m_nTaps; }
+#ifdef KORVANTEL_WIDE_RESAMPLE
+    // The next s_nGroup outputs at once, taps from pInput, as s_nGroup calls of Next would give
+    // them: the same operations on the same doubles, four to a register. False, and nothing
+    // counted, when the last of them would need an input that has not arrived.
+    __attribute__((target("avx2,fma"))) bool NextGroup(
+        const double *pInput, t_groupTaps &taps, t_groupTaps &tables)
+    {
+        static_assert(s_nGroup == 8);
+        // The first tap only grows with k: when the last output has its inputs, all have.
+        const double pLast = double(m_nMade + std::int64_t(s_nGroup) - 1) * m_dRatio - m_dPosition;
+        if (Floor(m_bWhole ? pLast + 0.5 : pLast) + m_nLength - m_nLength / 2 >= m_nInputs)
+            return false;
+        const __m256d ratio = _mm256_set1_pd(m_dRatio);
+        const __m256d position = _mm256_set1_pd(m_dPosition);
+        const __m256d half = _mm256_set1_pd(0.5);
+        const __m256d oddShift = _mm256_set1_pd(0.5 * (m_nLength % 2));
+        const __m256d phases = _mm256_set1_pd(double(m_nHalf));
+        const __m256d lastTable = _mm256_set1_pd(double(2 * m_nHalf));
+        alignas(32) double firstTaps[s_nGroup];
+        alignas(32) std::int32_t tableIndexes[s_nGroup];
+        for (std::size_t h = 0; h < s_nGroup; h += 4) {
+            const auto k = double(m_nMade + std::int64_t(h));
+            const __m256d p = _mm256_sub_pd(
+                _mm256_mul_pd(_mm256_set_pd(k + 3, k + 2, k + 1, k), ratio), position);
+            const __m256d i0 = _mm256_floor_pd(m_bWhole ? _mm256_add_pd(p, half) : p);
+            const __m256d frac = _mm256_sub_pd(_mm256_sub_pd(p, i0), oddShift);
+            const __m256d slot = _mm256_floor_pd(_mm256_add_pd(
+                _mm256_add_pd(_mm256_mul_pd(_mm256_add_pd(frac, frac), phases), phases), half));
+            const __m256d t = _mm256_min_pd(_mm256_max_pd(slot, _mm256_setzero_pd()), lastTable);
+            _mm256_store_pd(firstTaps + h, i0);
+            _mm_store_si128(reinterpret_cast<__m128i *>(tableIndexes + h), _mm256_cvttpd_epi32(t));
+        }
+        for (std::size_t g = 0; g < s_nGroup; ++g) {
+            taps[g] = pInput + (static_cast<std::int64_t>(firstTaps[g]) - m_nLength / 2);
+            tables[g] = m_pCoefficients + std::int64_t(tableIndexes[g]) * m_nTaps;
+        }
+        m_nMade += std::int64_t(s_nGroup);
+        return true;
+    }
+#endif
+
+    [[nodiscard]] std::int64_t Made() const
+    {
+        return m_nMade;
+    }
+    [[nodiscard]] int Taps() const
+    {
+        return m_nTaps;
+    }
 
 private:
     const double m_dRatio;
@@ -127,8 +187,6 @@ private:
     std::int64_t m_nMade = 0;
 };
 
-using t_groupTaps = std::array<const double *, s_nGroup>;
-using t_groupSums = std::array<double, s_nGroup>;
 using SumGroupFunc = void (*)(const t_groupTaps &, const t_groupTaps &, int, t_groupSums &);
 
 // sums[g] = taps[g][0] * tables[g][0] + ... over nTaps, added in that order.
@@ -141,8 +199,7 @@ void SumGroupPortable(
             sums[g] += taps[g][j] * tables[g][j];
 }
 
-#if defined(__x86_64__) && defined(__GNUC__)
-#define KORVANTEL_WIDE_RESAMPLE 1
+#ifdef KORVANTEL_WIDE_RESAMPLE
 
 // Four rows of four doubles turned into four columns: column k holds element k of each row.
 __attribute__((target("avx2,fma"))) inline void Transpose(
@@ -223,11 +280,22 @@ __attribute__((target("avx2,fma"))) void SumGroupWide(
 }
 #endif
 
-SumGroupFunc ChooseSumGroup(bool bPortableOnly)
+// Whether the processor has the wide registers, and the caller lets them be used.
+bool WideRegisters(bool bPortableOnly)
 {
 #ifdef KORVANTEL_WIDE_RESAMPLE
     static const bool s_bWide = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
-    if (s_bWide && !bPortableOnly)
+    return s_bWide && !bPortableOnly;
+#else
+    (void)bPortableOnly;
+    return false;
+#endif
+}
+
+SumGroupFunc ChooseSumGroup(bool bPortableOnly)
+{
+#ifdef KORVANTEL_WIDE_RESAMPLE
+    if (WideRegisters(bPortableOnly))
         return SumGroupWide;
 #endif
     (void)bPortableOnly;
@@ -263,6 +331,46 @@ void ConvertChannel(Outputs &outputs, const double *pInput, SumGroupFunc sumGrou
     }
 }
 
+#ifdef KORVANTEL_WIDE_RESAMPLE
+// One channel of a mono source, both channels of out alike: eight outputs at a time from
+// positions to frames, the rest one at a time.
+__attribute__((target("avx2,fma"))) void ConvertMonoWide(
+    Outputs &outputs, const double *pInput, t_vecSamples &out)
+{
+    const int nTaps = outputs.Taps();
+    t_groupTaps taps {};
+    t_groupTaps tables {};
+    t_groupSums sums {};
+    const __m256 lowest = _mm256_set1_ps(-32768.0f);
+    const __m256 highest = _mm256_set1_ps(32767.0f);
+    const __m256i lowHalf = _mm256_set1_epi32(0xFFFF);
+    while (outputs.NextGroup(pInput, taps, tables)) {
+        SumGroupWide(taps, tables, nTaps, sums);
+        // float() of each sum, then Clip: within its range a value is cut toward zero.
+        const __m256 values = _mm256_set_m128(_mm256_cvtpd_ps(_mm256_loadu_pd(sums.data() + 4)),
+            _mm256_cvtpd_ps(_mm256_loadu_pd(sums.data())));
+        const __m256i whole =
+            _mm256_cvttps_epi32(_mm256_min_ps(_mm256_max_ps(values, lowest), highest));
+        // Each value as both halves of a frame.
+        const __m256i frames =
+            _mm256_or_si256(_mm256_and_si256(whole, lowHalf), _mm256_slli_epi32(whole, 16));
+        const std::size_t nAt = out.size();
+        out.resize(nAt + s_nGroup);
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(out.data() + nAt), frames);
+    }
+    std::int64_t nFirstTap = 0;
+    const double *pTable = nullptr;
+    while (outputs.Next(nFirstTap, pTable)) {
+        const double *pTaps = pInput + nFirstTap;
+        double dSum = 0;
+        for (int j = 0; j < nTaps; ++j)
+            dSum += pTaps[j] * pTable[j];
+        const std::int16_t nValue = Clip(float(dSum));
+        out.push_back(Sample { nValue, nValue });
+    }
+}
+#endif
+
 // Both channels at one set of positions: pPairs points to input 0 of left-right double
 // pairs, the history just before it. emit(float, float) receives the frames in order.
 template <typename Emit> void ConvertPairs(Outputs &outputs, const double *pPairs, Emit &&emit)
@@ -296,15 +404,6 @@ template <typename Emit> void ConvertPairs(Outputs &outputs, const double *pPair
         for (std::size_t g = 0; g < s_nPairGroup; ++g)
             emit(float(sums[2 * g]), float(sums[2 * g + 1]));
     }
-}
-
-std::int16_t Clip(float value)
-{
-    if (value >= 32767.0f)
-        return 32767;
-    if (value <= -32768.0f)
-        return -32768;
-    return static_cast<std::int16_t>(value);
 }
 
 // The channel's history, then its inputs, one double each (both exact as floats and doubles).
@@ -393,10 +492,15 @@ void Resample(resample_struct &state, const Sample *pFrames, std::size_t nCount,
     if (IsMono(state, pFrames, nCount)) {
         FillChannel(state.m_vHistory[0], pFrames, nCount, &Sample::m_nLeft, samples);
         Outputs outputs(state, filter, state.m_dPosition[0], nInputs);
-        ConvertChannel(outputs, samples.data() + nTaps, sumGroup, [&out](float value) {
-            const std::int16_t nValue = Clip(value);
-            out.push_back(Sample { nValue, nValue });
-        });
+#ifdef KORVANTEL_WIDE_RESAMPLE
+        if (WideRegisters(state.m_bPortableOnly))
+            ConvertMonoWide(outputs, samples.data() + nTaps, out);
+        else
+#endif
+            ConvertChannel(outputs, samples.data() + nTaps, sumGroup, [&out](float value) {
+                const std::int16_t nValue = Clip(value);
+                out.push_back(Sample { nValue, nValue });
+            });
         for (int c = 0; c < 2; ++c)
             Finish(state, c, nInputs, outputs.Made(), samples, 1, 0);
     } else if (state.m_dPosition[0] == state.m_dPosition[1]) {
