@@ -64,13 +64,14 @@ protected:
     [[nodiscard]] const std::atomic<TTaskDoer *> &DoerPointer() const { return m_pDoer; }
 
 private:
+    static constexpr std::int64_t s_nNeverPosted = std::numeric_limits<std::int64_t>::min();
+
+    // Posts WM_TASK_PROGRESS now, whatever the pace.
+    void Post() const;
+
     // Written under the engine's lock or the engine lifetime lock, read by any thread.
     std::atomic<TTaskDoer *> m_pDoer { nullptr };
     std::atomic<bool> m_bStopped { false };
-    static constexpr std::int64_t s_nNeverPosted = std::numeric_limits<std::int64_t>::min();
-
-    void Post() const;
-
     // When this task last posted progress in this run, in steady-clock nanoseconds.
     mutable std::atomic<std::int64_t> m_nLastPostNs { s_nNeverPosted };
     const std::int32_t m_nId;
