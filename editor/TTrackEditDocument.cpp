@@ -75,7 +75,8 @@ void TTrackEditDocument::PushUndo(const QString &strNewSoundFile)
     m_pUndoList->append(strNewSoundFile);
     m_nUndoIndex = static_cast<std::int32_t>(m_pUndoList->size()) - 1;
     // The limit is read again on every pass, as the user may change it while an editor is open.
-    while (m_pUndoList->size() > TAppRegistry::GetTrackEditUndoLimit() + 1) {
+    // Compared without adding to the limit: a stored limit of 2^31 - 1 would overflow.
+    while (m_pUndoList->size() - 1 > qsizetype(TAppRegistry::GetTrackEditUndoLimit())) {
         const QString strOldest = m_pUndoList->front();
         if (QFile::exists(strOldest))
             QFile::remove(strOldest);

@@ -18,6 +18,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <unistd.h>
+
 namespace {
 
 constexpr int s_nChainSucceeded = 1;
@@ -150,9 +152,16 @@ void TTrackEditDocument::SaveChain(const QString &strTarget, bool bReload)
     // The target is replaced only once a complete copy stands beside it.
     pDialog->AddTask(new TTaskMakeTempAlias(s_pszSaveFile, s_pszAliasFile));
     pDialog->AddTask(new TTaskCopyFile(s_pszSourceFile, s_pszAliasFile));
-    pDialog->AddTask(new TTaskDeleteFile(s_pszSaveFile));
+    const TTaskDeleteFilePtr pDelete = new TTaskDeleteFile(s_pszSaveFile);
+    pDialog->AddTask(pDelete.get());
     pDialog->AddTask(new TTaskRenameFile(s_pszAliasFile, s_pszSaveFile));
     if (pDialog->Execute() != s_nChainSucceeded) {
+        // The alias task claims its name by creating the file. While the target still stands
+        // the alias is a leftover to remove; once the target is deleted, it holds the only
+        // complete copy of the saved sound and stays.
+        const std::string alias = pStore->GetString(s_pszAliasFile, std::string());
+        if (!pDelete->IsDone() && !alias.empty())
+            ::unlink(alias.c_str());
         Notify(this, QStringLiteral("Unable to save the file."));
         return;
     }

@@ -1,5 +1,6 @@
 // Imports arbitrary bytes as an Ogg Vorbis file through the import task, decoder and resampler
-// included; the converted frames are counted rather than stored.
+// included; the converted frames are counted rather than stored. A failed import must leave the
+// destination as it was.
 #include "fuzz/MemoryFile.h"
 
 #include "engine/formats/TTaskImportOgg.h"
@@ -41,18 +42,30 @@ private:
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *pData, std::size_t nSize)
 {
     static MemoryFile source("ogg-source");
-    static MemoryFile destination("ogg-destination");
+    static const ScratchDestination destination("OggImportFuzzer", "destination.wav");
     source.Fill(pData, nSize);
+    destination.Reset();
 
-    // No notify window: the engine posts nothing, and the task runs here rather than on the
-    // worker so that each input is finished when this returns.
-    TTTaskDoerPtr pDoer = new TTaskDoer(0);
-    pDoer->GetPropStore()->SetString("SrcFile", source.Path());
-    pDoer->GetPropStore()->SetString("DstFile", destination.Path());
+    // One engine for the whole run, without a window: it posts nothing. The task is attached to
+    // it by hand and run on this thread, so that each input is finished when this returns and
+    // no worker thread is started per input.
+    static const TTTaskDoerPtr s_pDoer = [] {
+        TTTaskDoerPtr pDoer = new TTaskDoer(0);
+        pDoer->GetPropStore()->SetString("SrcFile", source.Path());
+        pDoer->GetPropStore()->SetString("DstFile", destination.Path());
+        return pDoer;
+    }();
+    s_pDoer->SetStatus("");
     ZBaseObjectTypedPtr<CountingImport> pImport = new CountingImport("SrcFile", "DstFile");
-    pDoer->AddTask(pImport.get());
+    pImport->SetDoer(s_pDoer.get());
+    pImport->Prepare();
     pImport->DoTask();
-    if (pDoer->GetStatus().empty() && pImport->GetDone() != pImport->GetTotal())
+    pImport->SetDoer(nullptr);
+    const bool bSucceeded = s_pDoer->GetStatus().empty();
+    if (bSucceeded && pImport->GetDone() != pImport->GetTotal())
         std::abort(); // success must end at 100 percent
+    // The frames were only counted, so a success leaves just the header.
+    if (bSucceeded ? destination.Contents().size() != 44 : !destination.Untouched())
+        std::abort();
     return 0;
 }

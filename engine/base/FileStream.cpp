@@ -20,29 +20,52 @@ int OpenFlags(FileStream::Mode mode)
     case FileStream::Mode::OpenOrCreate:
         return O_RDWR | O_CREAT;
     case FileStream::Mode::Create:
-        return O_RDWR | O_CREAT | O_TRUNC;
+        // Emptied only once it is known to be a regular file.
+        return O_RDWR | O_CREAT;
     case FileStream::Mode::CreateNew:
         return O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW;
+    case FileStream::Mode::OpenOrCreateNoFollow:
+        return O_RDWR | O_CREAT | O_NOFOLLOW;
     }
     return O_RDONLY;
+}
+
+// Closes the descriptor, keeping the errno that explains why.
+int Abandon(int nDescriptor, int nError)
+{
+    ::close(nDescriptor);
+    errno = nError;
+    return -1;
 }
 
 // Returns the descriptor, or -1 with errno set.
 int OpenDescriptor(const std::string &strPath, FileStream::Mode mode)
 {
+    // Without O_NONBLOCK the open of a FIFO waits for its other end, for ever if none comes.
     int nDescriptor = -1;
     do {
-        nDescriptor = ::open(strPath.c_str(), OpenFlags(mode) | O_CLOEXEC, 0666);
+        nDescriptor = ::open(strPath.c_str(), OpenFlags(mode) | O_CLOEXEC | O_NONBLOCK, 0666);
     } while (nDescriptor < 0 && errno == EINTR);
     if (nDescriptor < 0)
         return -1;
-    // A folder opens for reading on Linux, but it is no file stream.
     struct stat status
     { };
-    if (::fstat(nDescriptor, &status) == 0 && S_ISDIR(status.st_mode)) {
-        ::close(nDescriptor);
-        errno = EISDIR;
-        return -1;
+    if (::fstat(nDescriptor, &status) != 0)
+        return Abandon(nDescriptor, errno);
+    if (S_ISDIR(status.st_mode))
+        return Abandon(nDescriptor, EISDIR);
+    if (!S_ISREG(status.st_mode))
+        return Abandon(nDescriptor, EINVAL);
+    const int nFlags = ::fcntl(nDescriptor, F_GETFL);
+    if (nFlags < 0 || ::fcntl(nDescriptor, F_SETFL, nFlags & ~O_NONBLOCK) != 0)
+        return Abandon(nDescriptor, errno);
+    if (mode == FileStream::Mode::Create && status.st_size != 0) {
+        int nResult = 0;
+        do {
+            nResult = ::ftruncate(nDescriptor, 0);
+        } while (nResult != 0 && errno == EINTR);
+        if (nResult != 0)
+            return Abandon(nDescriptor, errno);
     }
     return nDescriptor;
 }
@@ -229,6 +252,30 @@ void FileStream::Flush()
     // Devices and pipes that cannot be synced have nothing to lose.
     if (::fsync(m_nDescriptor) != 0 && errno != EINVAL && errno != EROFS)
         Fail("Cannot flush", errno);
+}
+
+void FileStream::Close()
+{
+    if (m_nDescriptor < 0)
+        Fail("Cannot close", EBADF);
+    const int nDescriptor = m_nDescriptor;
+    m_nDescriptor = -1;
+    // Linux releases the descriptor even when close reports EINTR: never close it twice.
+    if (::close(nDescriptor) != 0 && errno != EINTR)
+        Fail("Cannot close", errno);
+}
+
+std::FILE *FileStream::DuplicateFile(const char *pszMode) const
+{
+    if (m_nDescriptor < 0)
+        return nullptr;
+    const int nCopy = ::fcntl(m_nDescriptor, F_DUPFD_CLOEXEC, 0);
+    if (nCopy < 0)
+        return nullptr;
+    std::FILE *pFile = ::fdopen(nCopy, pszMode);
+    if (!pFile)
+        ::close(nCopy);
+    return pFile;
 }
 
 FileIdentity FileStream::Identity() const

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -34,9 +35,11 @@ struct FileIdentity
 
 // An unbuffered binary file on a POSIX descriptor (close-on-exec), with 64-bit offsets.
 // Two ways to open: the constructor throws FileStreamError when the file cannot be opened;
-// FileStream::Open returns null instead (and the errno through pnError). Every other failure
-// throws FileStreamError; in particular a write that cannot put every byte is never silent.
-// One thread at a time; the descriptor is closed by the destructor.
+// FileStream::Open returns null instead (and the errno through pnError). Only regular files
+// open: a folder (EISDIR), a FIFO, a socket or a device (EINVAL) is refused without waiting
+// for a writer or a reader, and before any mode empties it. Every other failure throws
+// FileStreamError; in particular a write that cannot put every byte is never silent.
+// One thread at a time; the descriptor is closed by Close or the destructor.
 class FileStream
 {
 public:
@@ -47,6 +50,7 @@ public:
         OpenOrCreate, // as ReadWrite, a missing file is created; the contents are kept
         Create, // created, or an existing file emptied; reading and writing
         CreateNew, // created; fails when the name exists, also as a link (no link is followed)
+        OpenOrCreateNoFollow, // as OpenOrCreate, but a link in the last place is refused (ELOOP)
     };
 
     enum class Origin
@@ -93,6 +97,12 @@ public:
     void SetSize(std::int64_t nSize);
     // Hands the written data to the storage device (fsync).
     void Flush();
+    // Closes the descriptor and throws when the system reports a failure (a delayed write
+    // error on a network file system, say). Every later operation fails with EBADF.
+    void Close();
+    // A C stream on a duplicate of the descriptor, for libraries that take one; the caller
+    // closes it. The two share the file position. Null when it cannot be made.
+    [[nodiscard]] std::FILE *DuplicateFile(const char *pszMode) const;
 
     [[nodiscard]] FileIdentity Identity() const;
     [[nodiscard]] const std::string &Path() const { return m_strPath; }

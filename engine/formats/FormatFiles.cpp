@@ -1,35 +1,20 @@
 #include "engine/formats/FormatFiles.h"
 
-#include <sys/stat.h>
+#include "engine/base/UtilFuncsFolders.h"
+#include "engine/wave/WaveFileUtils.h"
+
+#include <QString>
+
+#include <exception>
 
 namespace FormatFiles {
 
-std::unique_ptr<FileStream> CreateDestination(
-    const std::string &strPath, const FileIdentity &source)
+std::string LongFileName(const std::string &path)
 {
-    // Checked before the open as well, so that not even an open for writing touches the source.
-    if (FileStream::IdentityOfPath(strPath) == source)
-        return nullptr;
-    try {
-        std::unique_ptr<FileStream> pStream =
-            FileStream::Open(strPath, FileStream::Mode::OpenOrCreate);
-        // The name may have been replaced between the check and the open.
-        if (!pStream || pStream->Identity() == source)
-            return nullptr;
-        pStream->SetSize(0);
-        return pStream;
-    } catch (const FileStreamError &) {
-        return nullptr;
-    }
-}
-
-std::optional<FileIdentity> IdentityOfDescriptor(int nDescriptor)
-{
-    struct stat status
-    { };
-    if (::fstat(nDescriptor, &status) != 0)
-        return std::nullopt;
-    return FileIdentity { status.st_dev, status.st_ino };
+    const QString strPath = QString::fromStdString(path);
+    if (strPath.toStdString() != path)
+        return path;
+    return UtilFuncs::GetLongFileName(strPath).toStdString();
 }
 
 std::int32_t ReadAt(
@@ -45,6 +30,18 @@ std::int32_t WriteAt(
     stream.Seek(nPosition);
     stream.Write(pBuffer, static_cast<std::size_t>(nCount));
     return nCount;
+}
+
+bool CommitWav(TDestinationFile &destination, std::int64_t nFrames, std::int32_t nRate,
+    std::int32_t nChannels, std::int32_t nBits)
+{
+    try {
+        WaveFileUtils::WriteWavHeader(destination.Stream(), WaveFileUtils::GetWavHeaderSize(),
+            nFrames, nRate, nChannels, nBits);
+    } catch (const std::exception &) {
+        return false;
+    }
+    return destination.Commit();
 }
 
 } // namespace FormatFiles

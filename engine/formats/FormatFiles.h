@@ -1,24 +1,18 @@
 #pragma once
 
 #include "engine/base/FileStream.h"
+#include "engine/tasks/TDestinationFile.h"
 
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <string>
 
 // Files of the import and export tasks.
 namespace FormatFiles {
 
-// Creates the destination, or empties an existing one, for reading and writing. Null when it
-// cannot, and when the path names the source itself (however reached): without share modes
-// that is the only thing that keeps a conversion from destroying its own input, so the file is
-// left untouched.
-[[nodiscard]] std::unique_ptr<FileStream> CreateDestination(
-    const std::string &strPath, const FileIdentity &source);
-
-// The identity of an open descriptor's file; none when it cannot be examined.
-[[nodiscard]] std::optional<FileIdentity> IdentityOfDescriptor(int nDescriptor);
+// The long form of a path (UtilFuncs::GetLongFileName). A name that is not valid UTF-8 is
+// returned as it is: it would not survive the trip through text, and Linux has no other form.
+[[nodiscard]] std::string LongFileName(const std::string &path);
 
 // Up to nCount bytes from nPosition on; fewer only where the file ends. A failure throws
 // FileStreamError.
@@ -27,5 +21,10 @@ namespace FormatFiles {
 // All nCount bytes at nPosition, or FileStreamError; returns nCount.
 std::int32_t WriteAt(
     FileStream &stream, std::int64_t nPosition, const std::uint8_t *pBuffer, std::int32_t nCount);
+
+// Rewrites the WAV header of a finished destination (data offset 44) for nFrames frames and
+// puts the file in place. False when either fails; the destination is then as it was.
+[[nodiscard]] bool CommitWav(TDestinationFile &destination, std::int64_t nFrames,
+    std::int32_t nRate, std::int32_t nChannels, std::int32_t nBits);
 
 } // namespace FormatFiles

@@ -1,20 +1,16 @@
 #include "TTaskExportMp3.h"
 
 #include "engine/base/ZLog.h"
-#include "engine/formats/Mp3TaskUtils.h"
+#include "engine/formats/FormatFiles.h"
 #include "engine/formats/TLameLibraryLock.h"
 #include "engine/wave/WaveFileUtils.h"
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <exception>
 #include <utility>
 
-#include <fcntl.h>
 #include <lame/lame.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -69,39 +65,6 @@ TTaskExportMp3::TTaskExportMp3(
 
 TTaskExportMp3::~TTaskExportMp3() = default;
 
-void TTaskExportMp3::Prepare()
-{
-    m_nTotal = 100;
-}
-
-std::int32_t TTaskExportMp3::GetTotal() const
-{
-    return m_nTotal;
-}
-
-std::int32_t TTaskExportMp3::GetDone() const
-{
-    return m_nDone;
-}
-
-bool TTaskExportMp3::IsDone() const
-{
-    return m_nDone >= m_nTotal;
-}
-
-void TTaskExportMp3::SetDone(std::int32_t nDone)
-{
-    m_nDone = std::min(nDone, m_nTotal.load());
-}
-
-void TTaskExportMp3::Fail(const std::string &text, bool bPostProgress)
-{
-    m_strStatus = text;
-    SetStatus(text);
-    if (bPostProgress)
-        PostProgress();
-}
-
 std::int32_t TTaskExportMp3::ReadFrames(FileStream &stream, std::int64_t nDataOffset,
     std::int64_t nFrame, std::uint8_t *pBuffer, std::int32_t nByteCount)
 {
@@ -127,7 +90,7 @@ bool TTaskExportMp3::OpenSource()
         m_pSrc.reset();
     }
     if (!m_pSrc) {
-        Fail(s_pszReadSource, false);
+        Fail(s_pszReadSource);
         return false;
     }
     bool bRead = false;
@@ -135,45 +98,15 @@ bool TTaskExportMp3::OpenSource()
         bRead = WaveFileUtils::ReadWavHeader(
             m_pSrc.get(), m_nSrcDataOffset, m_nSrcFrames, m_nSrcRate, m_nSrcChannels, m_nSrcBits);
     } catch (const std::exception &) {
-        Fail(s_pszReadSource, false);
+        Fail(s_pszReadSource);
         return false;
     }
     if (!bRead) {
-        Fail(s_pszInvalidFormat, false);
+        Fail(s_pszInvalidFormat);
         m_pSrc.reset();
         return false;
     }
     return true;
-}
-
-TTaskExportMp3::FilePtr TTaskExportMp3::OpenDestination() const
-{
-    FileIdentity source;
-    try {
-        source = m_pSrc->Identity();
-    } catch (const FileStreamError &) {
-        return {};
-    }
-    // Emptied only once it is known not to be the source: without share modes nothing else
-    // keeps an export from overwriting its own source.
-    int nDescriptor = -1;
-    do {
-        nDescriptor = ::open(m_strDstPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-    } while (nDescriptor < 0 && errno == EINTR);
-    if (nDescriptor < 0)
-        return {};
-    struct stat status
-    { };
-    if (::fstat(nDescriptor, &status) != 0
-        || FileIdentity { status.st_dev, status.st_ino } == source
-        || ::ftruncate(nDescriptor, 0) != 0) {
-        ::close(nDescriptor);
-        return {};
-    }
-    std::FILE *pFile = ::fdopen(nDescriptor, "w+b");
-    if (!pFile)
-        ::close(nDescriptor);
-    return FilePtr(pFile);
 }
 
 bool TTaskExportMp3::Encode(FilePtr pFile)
@@ -232,7 +165,7 @@ bool TTaskExportMp3::Encode(FilePtr pFile)
             Fail(s_pszWriteOutput);
             return false;
         }
-        SetDone(Mp3TaskUtils::Percent(m_nSrcDataOffset + 4 * nFramesRead, m_nSrcSize));
+        SetDone(m_nSrcDataOffset + 4 * nFramesRead, m_nSrcSize);
         PostProgress();
     }
 
@@ -263,8 +196,11 @@ bool TTaskExportMp3::Encode(FilePtr pFile)
 void TTaskExportMp3::DoTask()
 {
     ZLog(0, "TTaskExportMp3::DoTask", "Task %d", GetId());
+    ResetRun();
     const bool bExported = Export();
-    // Closed on every path: a chain that failed may be kept for a while.
+    // Closed on every path: a chain that failed may be kept for a while. Without a commit the
+    // destination is left as it was.
+    m_pDst.reset();
     m_pSrc.reset();
     if (bExported)
         PostFinished();
@@ -272,7 +208,7 @@ void TTaskExportMp3::DoTask()
 
 bool TTaskExportMp3::Export()
 {
-    m_strSrcPath = Mp3TaskUtils::LongFileName(GetPropString(m_strSrcKey));
+    m_strSrcPath = FormatFiles::LongFileName(GetPropString(m_strSrcKey));
     if (m_strSrcPath.empty()) {
         Fail(s_pszNoSource);
         return false;
@@ -284,17 +220,26 @@ bool TTaskExportMp3::Export()
         Fail(s_pszNoDestination);
         return false;
     }
-    FilePtr pDst = OpenDestination();
+    // The encoder writes through a C stream, the library's tag rewrite needs one; it shares the
+    // temporary file that replaces the destination at the end.
+    FilePtr pDst;
+    try {
+        m_pDst = TDestinationFile::Create(m_strDstPath, m_pSrc->Identity());
+        if (m_pDst)
+            pDst.reset(m_pDst->Stream().DuplicateFile("w+b"));
+    } catch (const FileStreamError &) {
+        pDst.reset();
+    }
     if (!pDst) {
         Fail(s_pszOpenDestination);
         return false;
     }
     if (!Encode(std::move(pDst)))
         return false;
-
-    if (m_nDone < m_nTotal) {
-        SetDone(m_nTotal);
-        PostProgress();
+    if (!m_pDst->Commit()) {
+        Fail(s_pszWriteOutput);
+        return false;
     }
+    Complete();
     return true;
 }

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "engine/base/FileStream.h"
-#include "engine/tasks/TTask.h"
+#include "engine/tasks/TDestinationFile.h"
+#include "engine/tasks/TTaskPercent.h"
 
-#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -13,8 +13,8 @@
 // 1,152 frames a call, and lets the encoder write its information tag into the first frame.
 // Both keys are read when the task runs. Built on the user-interface thread, run once by the
 // engine's worker; the unit counts may be read from any thread. Once started it runs to the end
-// of the source.
-class TTaskExportMp3 : public TTask
+// of the source. The result replaces the destination only when the whole export succeeded.
+class TTaskExportMp3 : public TTaskPercent
 {
 public:
     // nBitRate in kbit/s.
@@ -22,11 +22,7 @@ public:
         const std::string &srcKey, const std::string &dstKey, std::int32_t nBitRate, bool bStereo);
     ~TTaskExportMp3() override;
 
-    void Prepare() override;
     void DoTask() override;
-    [[nodiscard]] std::int32_t GetTotal() const override;
-    [[nodiscard]] std::int32_t GetDone() const override;
-    [[nodiscard]] bool IsDone() const override;
 
 protected:
     // Move up to nByteCount bytes at nDataOffset + 4 × nFrame and return the bytes moved; a
@@ -44,26 +40,19 @@ private:
     };
     using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
 
-    void Fail(const std::string &text, bool bPostProgress = true);
     // The whole export; false after a failure.
     bool Export();
     // Opens the source and reads its header; false after a failure.
     bool OpenSource();
-    // Opens the destination as the mode "wb+" does; null when it cannot, or when it is the source.
-    [[nodiscard]] FilePtr OpenDestination() const;
-    // Encodes the whole source into the destination and closes it; false after a failure.
+    // Encodes the whole source into the destination file and closes it; false after a failure.
     bool Encode(FilePtr pFile);
-    void SetDone(std::int32_t nDone);
 
-    std::string m_strStatus;
     const std::string m_strSrcKey;
     const std::string m_strDstKey;
     std::string m_strSrcPath;
     std::string m_strDstPath;
     const std::int32_t m_nBitRate;
     const bool m_bStereo;
-    std::atomic<std::int32_t> m_nTotal { 0 };
-    std::atomic<std::int32_t> m_nDone { 0 };
 
     std::unique_ptr<FileStream> m_pSrc;
     std::int64_t m_nSrcSize = 0;
@@ -72,6 +61,7 @@ private:
     std::uint32_t m_nSrcRate = 0;
     std::uint32_t m_nSrcChannels = 0;
     std::uint32_t m_nSrcBits = 0;
+    std::unique_ptr<TDestinationFile> m_pDst;
 };
 
 using TTaskExportMp3Ptr = ZBaseObjectTypedPtr<TTaskExportMp3>;

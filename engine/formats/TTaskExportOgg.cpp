@@ -1,11 +1,8 @@
 #include "engine/formats/TTaskExportOgg.h"
 
-#include "engine/base/UtilFuncsFolders.h"
 #include "engine/base/ZLog.h"
 #include "engine/formats/FormatFiles.h"
 #include "engine/wave/WaveFileUtils.h"
-
-#include <QString>
 
 #include <algorithm>
 #include <ctime>
@@ -17,7 +14,6 @@
 
 namespace {
 
-constexpr std::int32_t s_nTotalUnits = 100;
 constexpr std::int64_t s_nTrackFrameBytes = 4;
 constexpr float s_dFullScale = 32768.0f;
 
@@ -102,45 +98,11 @@ TTaskExportOgg::TTaskExportOgg(
 
 TTaskExportOgg::~TTaskExportOgg() = default;
 
-void TTaskExportOgg::Prepare()
-{
-    m_nTotal = s_nTotalUnits;
-}
-
-std::int32_t TTaskExportOgg::GetTotal() const
-{
-    return m_nTotal;
-}
-
-std::int32_t TTaskExportOgg::GetDone() const
-{
-    return m_nDone;
-}
-
-bool TTaskExportOgg::IsDone() const
-{
-    return m_nDone >= m_nTotal;
-}
-
-void TTaskExportOgg::Fail(const std::string &text)
-{
-    if (m_strError.empty())
-        m_strError = text;
-    SetStatus(text);
-}
-
-void TTaskExportOgg::RaiseDone(std::int32_t nDone)
-{
-    m_nDone = std::clamp(nDone, m_nDone.load(), m_nTotal.load());
-}
-
 bool TTaskExportOgg::OpenSource()
 {
-    m_strSrcPath = UtilFuncs::GetLongFileName(QString::fromStdString(GetPropString(m_strSrcKey)))
-                       .toStdString();
+    m_strSrcPath = FormatFiles::LongFileName(GetPropString(m_strSrcKey));
     if (m_strSrcPath.empty()) {
         Fail(s_pszNoSource);
-        PostProgress();
         return false;
     }
     bool bRead = false;
@@ -172,17 +134,15 @@ bool TTaskExportOgg::CreateDestination()
     m_strDstPath = GetPropString(m_strDstKey);
     if (m_strDstPath.empty()) {
         Fail(s_pszNoDestination);
-        PostProgress();
         return false;
     }
     try {
-        m_pDst = FormatFiles::CreateDestination(m_strDstPath, m_pSrc->Identity());
+        m_pDst = TDestinationFile::Create(m_strDstPath, m_pSrc->Identity());
     } catch (const FileStreamError &) {
         m_pDst.reset();
     }
     if (!m_pDst) {
         Fail(s_pszOpenDestination);
-        PostProgress();
         return false;
     }
     return true;
@@ -191,30 +151,29 @@ bool TTaskExportOgg::CreateDestination()
 void TTaskExportOgg::DoTask()
 {
     ZLog(0, "TTaskExportOgg::DoTask", "Task %d", GetId());
-    if (!OpenSource())
-        return;
+    ResetRun();
     bool bEncoded = false;
-    try {
-        if (CreateDestination()) {
-            Encoder encoder;
-            bEncoded = Encode(encoder);
+    if (OpenSource()) {
+        try {
+            if (CreateDestination()) {
+                Encoder encoder;
+                bEncoded = Encode(encoder);
+            }
+        } catch (const std::exception &) {
+            // A page that could not be written whole; the encoder is already released.
+            Fail(s_pszWriteData);
         }
-    } catch (const std::exception &) {
-        // A page that could not be written whole; the encoder is already released.
+    }
+    if (bEncoded && !m_pDst->Commit()) {
         Fail(s_pszWriteData);
-        PostProgress();
+        bEncoded = false;
     }
-    if (!bEncoded) {
-        m_pSrc.reset();
-        m_pDst.reset();
-        return;
-    }
-    if (m_nDone < m_nTotal) {
-        m_nDone = m_nTotal.load();
-        PostProgress();
-    }
+    // Without a commit the destination is left as it was.
     m_pSrc.reset();
     m_pDst.reset();
+    if (!bEncoded)
+        return;
+    Complete();
     PostFinished();
 }
 
@@ -224,7 +183,6 @@ bool TTaskExportOgg::Encode(Encoder &encoder)
     const auto nSerial = static_cast<int>(m_random() & 0x7FFF);
     if (!encoder.Init(m_bStereo ? 2 : 1, static_cast<long>(m_nSrcRate), m_dQuality, nSerial)) {
         Fail(s_pszInitEncoder);
-        PostProgress();
         return false;
     }
 
@@ -248,7 +206,6 @@ bool TTaskExportOgg::Encode(Encoder &encoder)
             nRead = ReadFrames(*m_pSrc, m_nSrcDataOffset, nFramesRead, buffer.data(), s_nPcmBytes);
         } catch (const std::exception &) {
             Fail(s_pszReadData);
-            PostProgress();
             return false;
         }
         const int nFrames = std::max(nRead, 0) / static_cast<int>(s_nTrackFrameBytes);
@@ -268,8 +225,7 @@ bool TTaskExportOgg::Encode(Encoder &encoder)
         vorbis_analysis_wrote(&encoder.m_dsp, nFrames);
         WriteBlocks(encoder);
         if (m_nSrcFrames > 0)
-            RaiseDone(static_cast<std::int32_t>(
-                std::min<std::int64_t>(100 * nFramesRead / m_nSrcFrames, s_nTotalUnits)));
+            SetDone(nFramesRead, m_nSrcFrames);
         PostProgress();
     }
     vorbis_analysis_wrote(&encoder.m_dsp, 0);
@@ -295,8 +251,8 @@ void TTaskExportOgg::WriteBlocks(Encoder &encoder)
 void TTaskExportOgg::WritePage(
     const void *pHeader, long nHeaderBytes, const void *pBody, long nBodyBytes)
 {
-    m_pDst->Write(pHeader, static_cast<std::size_t>(nHeaderBytes));
-    m_pDst->Write(pBody, static_cast<std::size_t>(nBodyBytes));
+    m_pDst->Stream().Write(pHeader, static_cast<std::size_t>(nHeaderBytes));
+    m_pDst->Stream().Write(pBody, static_cast<std::size_t>(nBodyBytes));
 }
 
 std::int32_t TTaskExportOgg::ReadFrames(FileStream &stream, std::int64_t nDataOffset,

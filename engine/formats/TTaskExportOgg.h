@@ -1,9 +1,9 @@
 #pragma once
 
 #include "engine/base/FileStream.h"
-#include "engine/tasks/TTask.h"
+#include "engine/tasks/TDestinationFile.h"
+#include "engine/tasks/TTaskPercent.h"
 
-#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <random>
@@ -12,8 +12,9 @@
 // Encodes a track-format WAV file into an Ogg Vorbis file in variable-bit-rate quality mode, at
 // the source's rate, in stereo or mono. Both keys are read when the task runs; the encoding runs
 // to the end of the source once started, whatever the stop flag. Built on the user-interface
-// thread, run once on the engine's worker; the unit counts may be read from any thread.
-class TTaskExportOgg : public TTask
+// thread, run once on the engine's worker; the unit counts may be read from any thread. The
+// result replaces the destination only when the whole export succeeded.
+class TTaskExportOgg : public TTaskPercent
 {
 public:
     static constexpr std::int32_t s_nPcmBytes = 16384;
@@ -23,11 +24,7 @@ public:
         const std::string &srcKey, const std::string &dstKey, float dQuality, bool bStereo);
     ~TTaskExportOgg() override;
 
-    void Prepare() override;
     void DoTask() override;
-    [[nodiscard]] std::int32_t GetTotal() const override;
-    [[nodiscard]] std::int32_t GetDone() const override;
-    [[nodiscard]] bool IsDone() const override;
 
 protected:
     // Track-format frames at nDataOffset + 4 x nFrame; each returns the bytes moved, a failure
@@ -40,7 +37,6 @@ protected:
 private:
     class Encoder;
 
-    void Fail(const std::string &text);
     bool OpenSource();
     bool CreateDestination();
     // Encodes the whole source; false after a failure, whose status is set.
@@ -48,15 +44,11 @@ private:
     // Puts the blocks the encoder has ready into pages and writes them; throws FileStreamError.
     void WriteBlocks(Encoder &encoder);
     void WritePage(const void *pHeader, long nHeaderBytes, const void *pBody, long nBodyBytes);
-    void RaiseDone(std::int32_t nDone);
 
-    std::string m_strError;
     const std::string m_strSrcKey;
     const std::string m_strDstKey;
     std::string m_strSrcPath;
     std::string m_strDstPath;
-    std::atomic<std::int32_t> m_nTotal { 0 };
-    std::atomic<std::int32_t> m_nDone { 0 };
     const float m_dQuality;
     const bool m_bStereo;
 
@@ -66,7 +58,7 @@ private:
     std::uint32_t m_nSrcRate = 0;
     std::uint32_t m_nSrcChannels = 0;
     std::uint32_t m_nSrcBits = 0;
-    std::unique_ptr<FileStream> m_pDst;
+    std::unique_ptr<TDestinationFile> m_pDst;
 
     // The stream's serial number comes from here rather than from the process-wide generator,
     // which a worker must not reseed under other threads.

@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr std::int32_t s_nTotalUnits = 100;
+constexpr std::uint32_t s_nPcmTag = 1;
 
 const char *const s_pszOpenSource = "Error opening the source file";
 const char *const s_pszInvalidFormat = "Invalid source file format";
@@ -37,33 +37,6 @@ TTaskImportExportWav::TTaskImportExportWav(const std::string &srcKey, const std:
 
 TTaskImportExportWav::~TTaskImportExportWav() = default;
 
-void TTaskImportExportWav::Prepare()
-{
-    m_nTotal = s_nTotalUnits;
-}
-
-std::int32_t TTaskImportExportWav::GetTotal() const
-{
-    return m_nTotal;
-}
-
-std::int32_t TTaskImportExportWav::GetDone() const
-{
-    return m_nDone;
-}
-
-bool TTaskImportExportWav::IsDone() const
-{
-    return m_nDone >= m_nTotal;
-}
-
-void TTaskImportExportWav::Fail(const std::string &text)
-{
-    if (m_strError.empty())
-        m_strError = text;
-    SetStatus(text);
-}
-
 bool TTaskImportExportWav::OpenSource()
 {
     m_strSrcPath = GetPropString(m_strSrcKey);
@@ -79,6 +52,13 @@ bool TTaskImportExportWav::OpenSource()
     } catch (const std::exception &) {
         bRead = false;
     }
+    // Samples of 24 or 32 bits, floats and more than two channels would be read as 8-bit or
+    // mono bytes: noise reported as success. Only what the conversion can read is taken.
+    if (bRead
+        && (WaveFileUtils::ReadFormatTag(*m_pSrc) != s_nPcmTag
+            || (m_nSrcBits != 8 && m_nSrcBits != 16)
+            || (m_nSrcChannels != 1 && m_nSrcChannels != 2)))
+        bRead = false;
     // A rate of 0, or one beyond 32 signed bits, has no conversion; the resampler would divide
     // by it or make frames without end.
     if (bRead
@@ -104,10 +84,10 @@ bool TTaskImportExportWav::CreateDestination()
         return false;
     }
     try {
-        m_pDst = FormatFiles::CreateDestination(m_strDstPath, m_pSrc->Identity());
+        m_pDst = TDestinationFile::Create(m_strDstPath, m_pSrc->Identity());
         if (m_pDst) {
-            WaveFileUtils::WriteWavHeader(
-                *m_pDst, WaveFileUtils::GetWavHeaderSize(), 0, m_nRate, m_nChannels, m_nBits);
+            WaveFileUtils::WriteWavHeader(m_pDst->Stream(), WaveFileUtils::GetWavHeaderSize(), 0,
+                m_nRate, m_nChannels, m_nBits);
             return true;
         }
     } catch (const std::exception &) {
@@ -120,28 +100,17 @@ bool TTaskImportExportWav::CreateDestination()
 void TTaskImportExportWav::DoTask()
 {
     ZLog(0, "TTaskImportExportWav::DoTask", "Task %d", GetId());
+    ResetRun();
     m_nFramesRead = 0;
     m_nFramesProduced = 0;
-    if (!OpenSource() || !CreateDestination()) {
-        m_pSrc.reset();
+    if (OpenSource() && CreateDestination()) {
         PostProgress();
-        return;
+        // A stop ends the run as a failure does: the destination keeps what it held.
+        if (Convert() && !IsStopped() && Finish())
+            PostFinished();
     }
-    PostProgress();
-    if (!Convert()) {
-        // A read failed: the destination keeps its first header.
-        m_pSrc.reset();
-        m_pDst.reset();
-        return;
-    }
-    if (m_nDone < m_nTotal) {
-        m_nDone = m_nTotal.load();
-        PostProgress();
-    }
-    RewriteHeader();
     m_pSrc.reset();
     m_pDst.reset();
-    PostFinished();
 }
 
 bool TTaskImportExportWav::Convert()
@@ -168,7 +137,7 @@ bool TTaskImportExportWav::Convert()
     WaveFileUtils::t_vecSamples widened;
     WaveFileUtils::t_vecSamples resampled;
     WaveFileUtils::t_vecBytes bytes;
-    while (m_strError.empty() && !IsStopped()) {
+    while (!HasFailed() && !IsStopped()) {
         const auto nCount = static_cast<std::int32_t>(std::clamp<std::int64_t>(
             (m_nSrcFrames - m_nFramesRead) * nSrcFrameBytes, 0, nBlockBytes));
         std::int32_t nRead = 0;
@@ -176,13 +145,10 @@ bool TTaskImportExportWav::Convert()
             nRead = ReadFrames(*m_pSrc, m_nSrcDataOffset, nBytesRead, m_vBuffer.data(), nCount);
         } catch (const std::exception &) {
             Fail(s_pszReadData);
-            PostProgress();
             return false;
         }
-        if (nRead <= 0) {
-            m_nDone = m_nTotal.load();
+        if (nRead <= 0)
             break;
-        }
 
         widened.resize(static_cast<std::size_t>(nRead / nSrcFrameBytes));
         WaveFileUtils::BytesToSamples(
@@ -202,44 +168,37 @@ bool TTaskImportExportWav::Convert()
             pOutput->data(), pOutput->size(), bDst16, bDstStereo, bytes.data());
 
         std::int32_t nWritten = 0;
-        if (!bytes.empty() && m_strError.empty()) {
+        if (!bytes.empty() && !HasFailed()) {
             const auto nSize = static_cast<std::int32_t>(bytes.size());
             try {
-                nWritten = WriteFrames(
-                    *m_pDst, WaveFileUtils::GetWavHeaderSize(), nBytesWritten, bytes.data(), nSize);
+                nWritten = WriteFrames(m_pDst->Stream(), WaveFileUtils::GetWavHeaderSize(),
+                    nBytesWritten, bytes.data(), nSize);
             } catch (const std::exception &) {
                 nWritten = 0;
             }
             // A write that takes fewer bytes than it was given has failed as surely as one that
-            // throws; the header then counts only the frames that arrived whole.
-            if (nWritten != nSize) {
+            // throws.
+            if (nWritten != nSize)
                 Fail(s_pszWriteData);
-                nWritten = std::clamp(nWritten, 0, nSize);
-            }
         }
         nBytesRead += nRead;
-        nBytesWritten += nWritten;
+        nBytesWritten += std::max(nWritten, 0);
         m_nFramesRead += nRead / nSrcFrameBytes;
         m_nFramesProduced = nBytesWritten / nDstFrameBytes;
-        if (m_nSrcFrames > 0)
-            m_nDone = static_cast<std::int32_t>(
-                std::min<std::int64_t>(100 * m_nFramesRead / m_nSrcFrames, m_nTotal));
+        SetDone(m_nFramesRead, m_nSrcFrames);
         PostProgress();
     }
-    return true;
+    return !HasFailed();
 }
 
-void TTaskImportExportWav::RewriteHeader()
+bool TTaskImportExportWav::Finish()
 {
-    if (!m_pDst)
-        return;
-    try {
-        WaveFileUtils::WriteWavHeader(*m_pDst, WaveFileUtils::GetWavHeaderSize(), m_nFramesProduced,
-            m_nRate, m_nChannels, m_nBits);
-    } catch (const std::exception &) {
-        if (m_strError.empty())
-            Fail(s_pszWriteData);
+    Complete();
+    if (!FormatFiles::CommitWav(*m_pDst, m_nFramesProduced, m_nRate, m_nChannels, m_nBits)) {
+        Fail(s_pszWriteData);
+        return false;
     }
+    return true;
 }
 
 std::int32_t TTaskImportExportWav::ReadFrames(FileStream &stream, std::int64_t nDataOffset,

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "engine/base/FileStream.h"
-#include "engine/tasks/TTask.h"
+#include "engine/tasks/TDestinationFile.h"
+#include "engine/tasks/TTaskPercent.h"
 
-#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -11,9 +11,12 @@
 
 // Converts a PCM WAV file of any rate, 8 or 16 bits, mono or stereo, into a new WAV file of the
 // rate, channels and bits given: imports pass the track format, exports the dialog's choice.
+// Only PCM of 8 or 16 bits, mono or stereo, is converted; other sources are refused as an
+// invalid format. The result is written beside the destination and replaces it only when the
+// whole conversion succeeded: after a failure or a stop the destination is as it was.
 // Both keys are read when the task runs. Built on the user-interface thread, run once on the
 // engine's worker; the unit counts may be read from any thread.
-class TTaskImportExportWav : public TTask
+class TTaskImportExportWav : public TTaskPercent
 {
 public:
     static constexpr std::int32_t s_nBlockBytes = 32768;
@@ -22,11 +25,7 @@ public:
         std::int32_t nChannels, std::int32_t nBits);
     ~TTaskImportExportWav() override;
 
-    void Prepare() override;
     void DoTask() override;
-    [[nodiscard]] std::int32_t GetTotal() const override;
-    [[nodiscard]] std::int32_t GetDone() const override;
-    [[nodiscard]] bool IsDone() const override;
 
 protected:
     // Both address the data by byte position after nDataOffset and return the bytes moved; a
@@ -37,15 +36,13 @@ protected:
         std::int64_t nBytePosition, const std::uint8_t *pBuffer, std::int32_t nCount);
 
 private:
-    // Keeps the text as the task's own and hands it to the engine.
-    void Fail(const std::string &text);
     bool OpenSource();
     bool CreateDestination();
-    // The block loop; false when a read failed (its status is set).
+    // The block loop; false after a failure (its status is set).
     bool Convert();
-    void RewriteHeader();
+    // Rewrites the header and puts the result in place; false after a failure.
+    bool Finish();
 
-    std::string m_strError;
     const std::string m_strSrcKey;
     const std::string m_strDstKey;
     std::string m_strSrcPath;
@@ -53,8 +50,6 @@ private:
     const std::int32_t m_nRate;
     const std::int32_t m_nChannels;
     const std::int32_t m_nBits;
-    std::atomic<std::int32_t> m_nTotal { 0 };
-    std::atomic<std::int32_t> m_nDone { 0 };
 
     std::unique_ptr<FileStream> m_pSrc;
     std::int64_t m_nSrcDataOffset = 0;
@@ -63,7 +58,7 @@ private:
     std::uint32_t m_nSrcChannels = 0;
     std::uint32_t m_nSrcBits = 0;
 
-    std::unique_ptr<FileStream> m_pDst;
+    std::unique_ptr<TDestinationFile> m_pDst;
 
     std::int64_t m_nFramesRead = 0;
     std::int64_t m_nFramesProduced = 0;

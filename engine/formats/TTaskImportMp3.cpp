@@ -1,7 +1,7 @@
 #include "TTaskImportMp3.h"
 
 #include "engine/base/ZLog.h"
-#include "engine/formats/Mp3TaskUtils.h"
+#include "engine/formats/FormatFiles.h"
 #include "engine/formats/TMp3Decoder.h"
 #include "engine/wave/WaveFileUtils.h"
 #include "engine/wave/WaveFileUtilsConvert.h"
@@ -11,6 +11,7 @@
 #include <bit>
 #include <cstring>
 #include <exception>
+#include <vector>
 
 namespace {
 
@@ -21,6 +22,8 @@ constexpr std::int32_t s_nInputBytes = 1024;
 constexpr std::int32_t s_nHeaderSearchBytes = 100;
 // The decoder's own delay, plus the one frame by which its output lags.
 constexpr std::int64_t s_nDecoderDelay = 529;
+// Bytes read at a time while looking for the first frame header.
+constexpr std::int32_t s_nSearchBytes = 4096;
 // Frames gathered before a write.
 constexpr std::size_t s_nWriteFrames = 16384;
 // No resampler call makes more than about this many frames, however low the source rate.
@@ -49,6 +52,30 @@ bool IsAcceptedHeader(const std::uint8_t *pHeader)
         && (pHeader[3] & 0x03) != 2;
 }
 
+// The length in bytes of the Layer III frame that the accepted header starts; 0 for the free
+// bit rate, whose frames do not say their length.
+std::size_t FrameBytes(const std::uint8_t *pHeader)
+{
+    static constexpr int s_vMpeg1Rates[16] = { 0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192,
+        224, 256, 320, 0 };
+    static constexpr int s_vMpeg2Rates[16] = { 0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128,
+        144, 160, 0 };
+    static constexpr int s_vSampleRates[3] = { 44100, 48000, 32000 };
+    const int nVersion = (pHeader[1] >> 3) & 3; // 3: MPEG-1, 2: MPEG-2, 0: MPEG-2.5
+    const bool bMpeg1 = nVersion == 3;
+    const int nKbps = (bMpeg1 ? s_vMpeg1Rates : s_vMpeg2Rates)[pHeader[2] >> 4];
+    const int nRate = s_vSampleRates[(pHeader[2] >> 2) & 3] >> (bMpeg1 ? 0 : nVersion == 2 ? 1 : 2);
+    const int nPadding = (pHeader[2] >> 1) & 1;
+    return static_cast<std::size_t>((bMpeg1 ? 144000 : 72000) * nKbps / nRate + nPadding);
+}
+
+// A header that continues the stream the first one started: same version, layer and rate.
+bool ContinuesStream(const std::uint8_t *pFirst, const std::uint8_t *pNext)
+{
+    return IsAcceptedHeader(pNext) && (pNext[1] & 0x1E) == (pFirst[1] & 0x1E)
+        && (pNext[2] & 0x0C) == (pFirst[2] & 0x0C);
+}
+
 } // namespace
 
 TTaskImportMp3::TTaskImportMp3(const std::string &srcKey, const std::string &dstKey)
@@ -57,38 +84,6 @@ TTaskImportMp3::TTaskImportMp3(const std::string &srcKey, const std::string &dst
 { }
 
 TTaskImportMp3::~TTaskImportMp3() = default;
-
-void TTaskImportMp3::Prepare()
-{
-    m_nTotal = 100;
-}
-
-std::int32_t TTaskImportMp3::GetTotal() const
-{
-    return m_nTotal;
-}
-
-std::int32_t TTaskImportMp3::GetDone() const
-{
-    return m_nDone;
-}
-
-bool TTaskImportMp3::IsDone() const
-{
-    return m_nDone >= m_nTotal;
-}
-
-void TTaskImportMp3::SetDone(std::int32_t nDone)
-{
-    m_nDone = std::min(nDone, m_nTotal.load());
-}
-
-void TTaskImportMp3::Fail(const std::string &text)
-{
-    m_strStatus = text;
-    SetStatus(text);
-    PostProgress();
-}
 
 std::int32_t TTaskImportMp3::ReadFrames(
     FileStream &stream, std::uint8_t *pBuffer, std::int32_t nCount)
@@ -114,6 +109,48 @@ void TTaskImportMp3::ReadExactly(std::uint8_t *pBuffer, std::int32_t nCount)
         throw WaveFileUtils::BadFileFormat();
 }
 
+void TTaskImportMp3::FindFrameHeader(std::array<std::uint8_t, 8> &window)
+{
+    // Bytes from nStart on; one system call a block rather than a seek and a read a byte.
+    std::int64_t nStart = m_nReadPosition;
+    std::vector<std::uint8_t> vBytes;
+    std::size_t nAt = 0;
+    bool bEnd = false;
+    for (;;) {
+        bool bNeedMore = false;
+        for (; nAt + window.size() <= vBytes.size(); ++nAt) {
+            if (!IsAcceptedHeader(&vBytes[nAt]))
+                continue;
+            // Four bytes that look like a header turn up in any data (a WAV, an Ogg, noise):
+            // a frame counts when the next one follows where its length says, or the stream
+            // ends there, or a tag does.
+            const std::size_t nNext = nAt + FrameBytes(&vBytes[nAt]);
+            if (nNext > nAt && nNext + 4 > vBytes.size() && !bEnd) {
+                bNeedMore = true;
+                break;
+            }
+            if (nNext == nAt || nNext + 4 > vBytes.size()
+                || ContinuesStream(&vBytes[nAt], &vBytes[nNext])
+                || std::memcmp(&vBytes[nNext], "TAG", 3) == 0) {
+                std::copy_n(vBytes.begin() + std::ptrdiff_t(nAt), window.size(), window.begin());
+                m_nReadPosition = nStart + std::int64_t(nAt + window.size());
+                return;
+            }
+        }
+        if (bEnd && !bNeedMore)
+            throw WaveFileUtils::BadFileFormat();
+        vBytes.erase(vBytes.begin(), vBytes.begin() + std::ptrdiff_t(nAt));
+        nStart += std::int64_t(nAt);
+        nAt = 0;
+        const std::size_t nHeld = vBytes.size();
+        vBytes.resize(nHeld + s_nSearchBytes);
+        m_nReadPosition = nStart + std::int64_t(nHeld);
+        const std::int32_t nRead = ReadFrames(*m_pSrc, vBytes.data() + nHeld, s_nSearchBytes);
+        vBytes.resize(nHeld + std::size_t(std::max(nRead, 0)));
+        bEnd = nRead <= 0;
+    }
+}
+
 bool TTaskImportMp3::Probe(TMp3Decoder &decoder, StreamFormat &format)
 {
     std::array<std::uint8_t, TMp3Decoder::s_nOutputBytes> output {};
@@ -136,12 +173,9 @@ bool TTaskImportMp3::Probe(TMp3Decoder &decoder, StreamFormat &format)
             ReadExactly(start.data(), 4);
         }
         std::array<std::uint8_t, 8> window {};
-        std::copy_n(start.begin(), 4, window.begin());
-        ReadExactly(window.data() + 4, 4);
-        while (!IsAcceptedHeader(window.data())) {
-            std::copy(window.begin() + 1, window.end(), window.begin());
-            ReadExactly(window.data() + 7, 1);
-        }
+        // The search starts with the 4 bytes just read.
+        m_nReadPosition -= 4;
+        FindFrameHeader(window);
 
         if (decoder.Decode(window.data(), window.size(), output.data(), nBytesDone)
             == TMp3Decoder::s_nError)
@@ -164,24 +198,17 @@ bool TTaskImportMp3::Probe(TMp3Decoder &decoder, StreamFormat &format)
 bool TTaskImportMp3::OpenDestination()
 {
     try {
-        m_pDst = FileStream::Open(m_strDstPath, FileStream::Mode::OpenOrCreate);
-        // Without share modes nothing stops the source from being its destination: refuse it
-        // before a byte of it changes.
-        if (!m_pDst || m_pDst->Identity() == m_pSrc->Identity()) {
-            m_pDst.reset();
-            Fail(s_pszOpenDestination);
-            return false;
-        }
-        m_pDst->SetSize(0);
-        m_nDstSize = 0;
+        m_pDst = TDestinationFile::Create(m_strDstPath, m_pSrc->Identity());
     } catch (const FileStreamError &) {
         m_pDst.reset();
+    }
+    if (!m_pDst) {
         Fail(s_pszOpenDestination);
         return false;
     }
     try {
         WaveFileUtils::WriteWavHeader(
-            *m_pDst, m_nDstDataOffset, 0, s_nTrackRate, s_nTrackChannels, s_nTrackBits);
+            m_pDst->Stream(), m_nDstDataOffset, 0, s_nTrackRate, s_nTrackChannels, s_nTrackBits);
     } catch (const std::exception &) {
         Fail(s_pszWriteData);
         return false;
@@ -217,7 +244,7 @@ bool TTaskImportMp3::Decode(TMp3Decoder &decoder, const StreamFormat &format)
         const auto nBytes = static_cast<std::int32_t>(4 * vPending.size());
         std::int32_t nWritten = -1;
         try {
-            nWritten = WriteFrames(*m_pDst, m_nDstDataOffset, m_nFramesWritten,
+            nWritten = WriteFrames(m_pDst->Stream(), m_nDstDataOffset, m_nFramesWritten,
                 reinterpret_cast<const std::uint8_t *>(vPending.data()), nBytes);
         } catch (const std::exception &) {
             nWritten = -1;
@@ -230,10 +257,11 @@ bool TTaskImportMp3::Decode(TMp3Decoder &decoder, const StreamFormat &format)
         vPending.clear();
         return true;
     };
-    // A failure other than a write: what was decoded before it still reaches the destination.
+    // Random bytes, a WAV or an Ogg file may hold something that looks like a frame header,
+    // yet no frame of them decodes: that is no MP3 stream, not an empty one.
+    bool bDecodedAny = false;
     const auto failAfterFlush = [&](const char *pszText) {
-        if (flush())
-            Fail(pszText);
+        Fail(bDecodedAny ? pszText : s_pszBadHeader);
         return false;
     };
 
@@ -247,6 +275,7 @@ bool TTaskImportMp3::Decode(TMp3Decoder &decoder, const StreamFormat &format)
             return failAfterFlush(s_pszDecodeData);
         }
         while (nResult == TMp3Decoder::s_nFrame) {
+            bDecodedAny = true;
             vDecoded.clear();
             for (std::size_t nAt = 0; nAt + nStep <= static_cast<std::size_t>(nBytesDone);
                  nAt += nStep) {
@@ -279,7 +308,7 @@ bool TTaskImportMp3::Decode(TMp3Decoder &decoder, const StreamFormat &format)
             }
         }
 
-        SetDone(Mp3TaskUtils::Percent(m_nReadPosition, m_nSrcSize));
+        SetDone(m_nReadPosition, m_nSrcSize);
         PostProgress();
         if (nResult == TMp3Decoder::s_nError)
             return failAfterFlush(s_pszBadStream);
@@ -289,15 +318,17 @@ bool TTaskImportMp3::Decode(TMp3Decoder &decoder, const StreamFormat &format)
             return failAfterFlush(s_pszReadData);
         }
         if (nInput < 1)
-            return flush();
+            return bDecodedAny ? flush() : failAfterFlush(s_pszBadHeader);
     }
 }
 
 void TTaskImportMp3::DoTask()
 {
     ZLog(0, "TTaskImportMp3::DoTask", "Task %d", GetId());
+    ResetRun();
     const bool bImported = Import();
-    // Closed on every path: a chain that failed may be kept for a while.
+    // Closed on every path: a chain that failed may be kept for a while. Without a commit the
+    // destination is left as it was.
     m_pDst.reset();
     m_pSrc.reset();
     if (bImported)
@@ -306,7 +337,7 @@ void TTaskImportMp3::DoTask()
 
 bool TTaskImportMp3::Import()
 {
-    m_strSrcPath = Mp3TaskUtils::LongFileName(GetPropString(m_strSrcKey));
+    m_strSrcPath = FormatFiles::LongFileName(GetPropString(m_strSrcKey));
     if (m_strSrcPath.empty()) {
         Fail(s_pszNoSource);
         return false;
@@ -345,14 +376,9 @@ bool TTaskImportMp3::Import()
     if (!Decode(*pDecoder, format))
         return false;
 
-    if (m_nDone < m_nTotal) {
-        SetDone(m_nTotal);
-        PostProgress();
-    }
-    try {
-        WaveFileUtils::WriteWavHeader(*m_pDst, m_nDstDataOffset, m_nFramesWritten, s_nTrackRate,
-            s_nTrackChannels, s_nTrackBits);
-    } catch (const std::exception &) {
+    Complete();
+    if (!FormatFiles::CommitWav(
+            *m_pDst, m_nFramesWritten, s_nTrackRate, s_nTrackChannels, s_nTrackBits)) {
         Fail(s_pszWriteData);
         return false;
     }

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "engine/base/FileStream.h"
-#include "engine/tasks/TTask.h"
+#include "engine/tasks/TDestinationFile.h"
+#include "engine/tasks/TTaskPercent.h"
 
 #include <array>
-#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -15,18 +15,16 @@ class TMp3Decoder;
 // 16 bits): finds the first frame behind an ID3v2 tag or an "AiD" header, drops the decoder's
 // and the encoder's delay, turns mono into stereo and resamples to 44,100 Hz. Both keys are read
 // when the task runs. Built on the user-interface thread, run once by the engine's worker; the
-// unit counts may be read from any thread. Once started it runs to the end of the source.
-class TTaskImportMp3 : public TTask
+// unit counts may be read from any thread. Once started it runs to the end of the source. The
+// result replaces the destination only when the whole import succeeded; a source in which no
+// frame decodes is refused as one without a header.
+class TTaskImportMp3 : public TTaskPercent
 {
 public:
     TTaskImportMp3(const std::string &srcKey, const std::string &dstKey);
     ~TTaskImportMp3() override;
 
-    void Prepare() override;
     void DoTask() override;
-    [[nodiscard]] std::int32_t GetTotal() const override;
-    [[nodiscard]] std::int32_t GetDone() const override;
-    [[nodiscard]] bool IsDone() const override;
 
 protected:
     // Reads up to nCount bytes at the read position, which it advances by the bytes read;
@@ -45,32 +43,30 @@ private:
         bool m_bStereo = false;
     };
 
-    void Fail(const std::string &text);
     // The whole import; false after a failure.
     bool Import();
     bool OpenDestination();
     // Reads exactly nCount bytes or throws: the probe fails on anything less.
     void ReadExactly(std::uint8_t *pBuffer, std::int32_t nCount);
+    // Moves the read position to just after the first accepted frame header at or behind it,
+    // reading in blocks, and puts that header and the 4 bytes after it in window. Throws when
+    // the source ends first.
+    void FindFrameHeader(std::array<std::uint8_t, 8> &window);
     // Finds the first frame and lets the decoder parse its header; false when there is none.
     bool Probe(TMp3Decoder &decoder, StreamFormat &format);
     // Decodes the rest of the stream into the destination; false after a failure.
     bool Decode(TMp3Decoder &decoder, const StreamFormat &format);
-    void SetDone(std::int32_t nDone);
 
-    std::string m_strStatus;
     const std::string m_strSrcKey;
     const std::string m_strDstKey;
     std::string m_strSrcPath;
     std::string m_strDstPath;
-    std::atomic<std::int32_t> m_nTotal { 0 };
-    std::atomic<std::int32_t> m_nDone { 0 };
 
     std::unique_ptr<FileStream> m_pSrc;
     std::int64_t m_nSrcSize = 0;
     std::int64_t m_nReadPosition = 0;
 
-    std::unique_ptr<FileStream> m_pDst;
-    std::int64_t m_nDstSize = 0;
+    std::unique_ptr<TDestinationFile> m_pDst;
     std::int64_t m_nDstDataOffset = 44;
     std::int64_t m_nFramesWritten = 0;
 };

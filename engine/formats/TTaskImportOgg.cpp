@@ -1,19 +1,17 @@
 #include "engine/formats/TTaskImportOgg.h"
 
-#include "engine/base/UtilFuncsFolders.h"
 #include "engine/base/ZLog.h"
 #include "engine/formats/FormatFiles.h"
 #include "engine/formats/WaveFileUtilsResampleBlocks.h"
 #include "engine/wave/WaveFileUtils.h"
 #include "engine/wave/WaveFileUtilsConvert.h"
 
-#include <QString>
-
 #include <algorithm>
 #include <bit>
 #include <cstdio>
 #include <exception>
 #include <limits>
+#include <optional>
 #include <vector>
 
 #define OV_EXCLUDE_STATIC_CALLBACKS
@@ -21,7 +19,6 @@
 
 namespace {
 
-constexpr std::int32_t s_nTotalUnits = 100;
 constexpr std::int32_t s_nTrackRate = 44100;
 constexpr std::int32_t s_nTrackChannels = 2;
 constexpr std::int32_t s_nTrackBits = 16;
@@ -30,6 +27,7 @@ constexpr std::int64_t s_nTrackFrameBytes = 4;
 const char *const s_pszNoSource = "Error getting the source file";
 const char *const s_pszOpenSource = "Error opening the source file";
 const char *const s_pszNotOgg = "Source file does not appear to be an Ogg file";
+const char *const s_pszInvalidFormat = "Invalid source file format";
 const char *const s_pszNoDestination = "Error getting the destination file";
 const char *const s_pszOpenDestination = "Error creating or opening the destination file";
 const char *const s_pszReadData = "Error reading data from source file";
@@ -87,6 +85,13 @@ bool IsUsableRate(long nRate)
     return nRate > 0 && nRate <= std::numeric_limits<std::int32_t>::max();
 }
 
+// One or two channels: the widening reads any other count as mono, which turns the samples of
+// a surround stream into noise.
+bool IsUsableChannelCount(int nChannels)
+{
+    return nChannels == 1 || nChannels == 2;
+}
+
 // Every logical stream of the file is looked at before a destination exists.
 bool HasUsableRates(OggVorbis_File &file)
 {
@@ -94,6 +99,17 @@ bool HasUsableRates(OggVorbis_File &file)
     for (long i = 0; i < nStreams; ++i) {
         const vorbis_info *pInfo = ov_info(&file, static_cast<int>(i));
         if (!pInfo || !IsUsableRate(pInfo->rate))
+            return false;
+    }
+    return true;
+}
+
+bool HasUsableChannels(OggVorbis_File &file)
+{
+    const long nStreams = ov_streams(&file);
+    for (long i = 0; i < nStreams; ++i) {
+        const vorbis_info *pInfo = ov_info(&file, static_cast<int>(i));
+        if (pInfo && !IsUsableChannelCount(pInfo->channels))
             return false;
     }
     return true;
@@ -108,83 +124,70 @@ TTaskImportOgg::TTaskImportOgg(const std::string &srcKey, const std::string &dst
 
 TTaskImportOgg::~TTaskImportOgg() = default;
 
-void TTaskImportOgg::Prepare()
-{
-    m_nTotal = s_nTotalUnits;
-}
-
-std::int32_t TTaskImportOgg::GetTotal() const
-{
-    return m_nTotal;
-}
-
-std::int32_t TTaskImportOgg::GetDone() const
-{
-    return m_nDone;
-}
-
-bool TTaskImportOgg::IsDone() const
-{
-    return m_nDone >= m_nTotal;
-}
-
-void TTaskImportOgg::Fail(const std::string &text)
-{
-    if (m_strError.empty())
-        m_strError = text;
-    SetStatus(text);
-}
-
-void TTaskImportOgg::RaiseDone(std::int32_t nDone)
-{
-    m_nDone = std::clamp(nDone, m_nDone.load(), m_nTotal.load());
-}
-
 void TTaskImportOgg::DoTask()
 {
     ZLog(0, "TTaskImportOgg::DoTask", "Task %d", GetId());
-    m_strSrcPath = UtilFuncs::GetLongFileName(QString::fromStdString(GetPropString(m_strSrcKey)))
-                       .toStdString();
+    ResetRun();
+    const bool bImported = Import();
+    // Without a commit the destination is left as it was.
+    m_pDst.reset();
+    if (bImported)
+        PostFinished();
+}
+
+bool TTaskImportOgg::Import()
+{
+    m_strSrcPath = FormatFiles::LongFileName(GetPropString(m_strSrcKey));
     if (m_strSrcPath.empty()) {
         Fail(s_pszNoSource);
-        PostProgress();
-        return;
+        return false;
     }
-    FilePtr pFile(std::fopen(m_strSrcPath.c_str(), "rbe"));
-    const std::optional<FileIdentity> source =
-        pFile ? FormatFiles::IdentityOfDescriptor(fileno(pFile.get())) : std::nullopt;
-    if (!source) {
+    // Opened as every stream is (a regular file, never waiting on a FIFO), then handed to the
+    // decoder as the C stream it takes.
+    std::unique_ptr<FileStream> pSource =
+        FileStream::Open(m_strSrcPath, FileStream::Mode::ReadOnly);
+    std::optional<FileIdentity> source;
+    FilePtr pFile;
+    try {
+        if (pSource) {
+            source = pSource->Identity();
+            pFile.reset(pSource->DuplicateFile("rb"));
+        }
+    } catch (const FileStreamError &) {
+        source.reset();
+    }
+    pSource.reset();
+    if (!source || !pFile) {
         Fail(s_pszOpenSource);
-        PostProgress();
-        return;
+        return false;
     }
     OggDecoder decoder;
     if (!decoder.Open(pFile) || !HasUsableRates(*decoder.Get())) {
         Fail(s_pszNotOgg);
-        PostProgress();
-        return;
+        return false;
+    }
+    if (!HasUsableChannels(*decoder.Get())) {
+        Fail(s_pszInvalidFormat);
+        return false;
     }
     m_nSrcFrames = ov_pcm_total(decoder.Get(), -1);
 
     m_strDstPath = GetPropString(m_strDstKey);
-    if (m_strDstPath.empty())
+    if (m_strDstPath.empty()) {
         Fail(s_pszNoDestination);
-    else {
-        m_pDst = FormatFiles::CreateDestination(m_strDstPath, *source);
-        try {
-            if (m_pDst)
-                WaveFileUtils::WriteWavHeader(*m_pDst, WaveFileUtils::GetWavHeaderSize(), 0,
-                    s_nTrackRate, s_nTrackChannels, s_nTrackBits);
-        } catch (const std::exception &) {
-            m_pDst.reset();
-        }
-        if (!m_pDst)
-            Fail(s_pszOpenDestination);
+        return false;
+    }
+    m_pDst = TDestinationFile::Create(m_strDstPath, *source);
+    try {
+        if (m_pDst)
+            WaveFileUtils::WriteWavHeader(m_pDst->Stream(), WaveFileUtils::GetWavHeaderSize(), 0,
+                s_nTrackRate, s_nTrackChannels, s_nTrackBits);
+    } catch (const std::exception &) {
+        m_pDst.reset();
     }
     if (!m_pDst) {
-        decoder.Clear();
-        PostProgress();
-        return;
+        Fail(s_pszOpenDestination);
+        return false;
     }
 
     m_nFramesWritten = 0;
@@ -196,54 +199,44 @@ void TTaskImportOgg::DoTask()
         const long nRead = ov_read(decoder.Get(), buffer.data(), s_nPcmBytes, 0, 2, 1, &nSection);
         if (nRead < 0) {
             Fail(s_pszReadData);
-            PostProgress();
-            decoder.Clear();
-            m_pDst.reset();
-            return;
+            return false;
         }
         if (nRead == 0)
             break;
-        bool bUsable = true;
         if (const vorbis_info *pInfo = ov_info(decoder.Get(), -1)) {
             // Checked again: a stream that is not seekable shows its later links only here.
-            bUsable = IsUsableRate(pInfo->rate);
+            if (!IsUsableChannelCount(pInfo->channels)) {
+                Fail(s_pszInvalidFormat);
+                return false;
+            }
+            bool bUsable = IsUsableRate(pInfo->rate);
             if (bUsable) {
                 m_nRate = static_cast<std::int32_t>(pInfo->rate);
                 m_nChannels = pInfo->channels;
                 bUsable = resampler.SetRates(m_nRate, s_nTrackRate);
             }
+            if (!bUsable) {
+                Fail(s_pszReadData);
+                return false;
+            }
         }
-        if (!bUsable)
-            Fail(s_pszReadData);
-        if (!bUsable
-            || !WriteDecoded(
-                resampler, reinterpret_cast<const std::uint8_t *>(buffer.data()), nRead)) {
-            PostProgress();
-            decoder.Clear();
-            m_pDst.reset();
-            return;
-        }
+        if (!WriteDecoded(resampler, reinterpret_cast<const std::uint8_t *>(buffer.data()), nRead))
+            return false;
         nDecoded += nRead / (m_nChannels == 2 ? 4 : 2);
         // A stream that cannot tell its length shows no progress until it ends.
         if (m_nSrcFrames > 0)
-            RaiseDone(static_cast<std::int32_t>(
-                std::min<std::int64_t>(100 * nDecoded / m_nSrcFrames, s_nTotalUnits)));
+            SetDone(nDecoded, m_nSrcFrames);
         PostProgress();
     }
 
     decoder.Clear();
-    if (m_nDone < m_nTotal) {
-        m_nDone = m_nTotal.load();
-        PostProgress();
-    }
-    try {
-        WaveFileUtils::WriteWavHeader(*m_pDst, WaveFileUtils::GetWavHeaderSize(), m_nFramesWritten,
-            s_nTrackRate, s_nTrackChannels, s_nTrackBits);
-    } catch (const std::exception &) {
+    Complete();
+    if (!FormatFiles::CommitWav(
+            *m_pDst, m_nFramesWritten, s_nTrackRate, s_nTrackChannels, s_nTrackBits)) {
         Fail(s_pszWriteData);
+        return false;
     }
-    m_pDst.reset();
-    PostFinished();
+    return true;
 }
 
 bool TTaskImportOgg::WriteDecoded(
@@ -260,8 +253,9 @@ bool TTaskImportOgg::WriteDecoded(
         if (frames.empty())
             return;
         const auto nCount = static_cast<std::int32_t>(frames.size() * s_nTrackFrameBytes);
-        const std::int32_t nWritten = WriteFrames(*m_pDst, WaveFileUtils::GetWavHeaderSize(),
-            m_nFramesWritten, reinterpret_cast<const std::uint8_t *>(frames.data()), nCount);
+        const std::int32_t nWritten =
+            WriteFrames(m_pDst->Stream(), WaveFileUtils::GetWavHeaderSize(), m_nFramesWritten,
+                reinterpret_cast<const std::uint8_t *>(frames.data()), nCount);
         m_nFramesWritten += std::clamp(nWritten, 0, nCount) / s_nTrackFrameBytes;
         // Short of a throw, a write that took fewer bytes is as failed.
         if (nWritten != nCount)

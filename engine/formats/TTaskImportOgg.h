@@ -1,19 +1,20 @@
 #pragma once
 
 #include "engine/base/FileStream.h"
-#include "engine/tasks/TTask.h"
+#include "engine/tasks/TDestinationFile.h"
+#include "engine/tasks/TTaskPercent.h"
 #include "engine/wave/WaveFileUtilsResample.h"
 
-#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
 
 // Decodes an Ogg Vorbis file of any rate, mono or stereo, into a new track-format WAV file.
 // Both keys are read when the task runs; the decoding runs to the end of the source once
-// started, whatever the stop flag. Built on the user-interface thread, run once on the engine's
-// worker; the unit counts may be read from any thread.
-class TTaskImportOgg : public TTask
+// started, whatever the stop flag. Streams of more than two channels are refused. The result
+// replaces the destination only when the whole import succeeded. Built on the user-interface
+// thread, run once on the engine's worker; the unit counts may be read from any thread.
+class TTaskImportOgg : public TTaskPercent
 {
 public:
     static constexpr std::int32_t s_nPcmBytes = 32768;
@@ -21,11 +22,7 @@ public:
     TTaskImportOgg(const std::string &srcKey, const std::string &dstKey);
     ~TTaskImportOgg() override;
 
-    void Prepare() override;
     void DoTask() override;
-    [[nodiscard]] std::int32_t GetTotal() const override;
-    [[nodiscard]] std::int32_t GetDone() const override;
-    [[nodiscard]] bool IsDone() const override;
 
 protected:
     // Track-format frames at nDataOffset + 4 x nFrame; each returns the bytes moved, a failure
@@ -36,24 +33,21 @@ protected:
         std::int64_t nFrame, const std::uint8_t *pBuffer, std::int32_t nByteCount);
 
 private:
-    void Fail(const std::string &text);
+    // The whole import; false after a failure.
+    bool Import();
     // Hands the decoded bytes to the destination, through the resampler when the rate is not
     // the track's. False after a failed write.
     bool WriteDecoded(
         WaveFileUtils::resample_struct &resampler, const std::uint8_t *pBytes, std::int64_t nBytes);
-    void RaiseDone(std::int32_t nDone);
 
-    std::string m_strError;
     const std::string m_strSrcKey;
     const std::string m_strDstKey;
     std::string m_strSrcPath;
     std::string m_strDstPath;
-    std::atomic<std::int32_t> m_nTotal { 0 };
-    std::atomic<std::int32_t> m_nDone { 0 };
     std::int64_t m_nSrcFrames = 0;
     std::int32_t m_nRate = 0;
     std::int32_t m_nChannels = 0;
-    std::unique_ptr<FileStream> m_pDst;
+    std::unique_ptr<TDestinationFile> m_pDst;
     std::int64_t m_nFramesWritten = 0;
 };
 

@@ -1,6 +1,7 @@
 #include "engine/tasks/TTaskCopyFile.h"
 
 #include "engine/base/ZLog.h"
+#include "engine/tasks/TDestinationFile.h"
 
 #include <algorithm>
 #include <exception>
@@ -54,11 +55,12 @@ bool TTaskCopyFile::OpenDestination()
         Fail("Error getting the destination file");
         return false;
     }
-    // Opened without truncation first: emptying the source through another name of it would
-    // lose it, so that case is refused as a destination held open elsewhere would be.
-    m_pDst = FileStream::Open(m_strDstPath, FileStream::Mode::OpenOrCreate);
+    // Never the source under another name, and never through a link: the Save chain claims
+    // its alias first, and a link put there since must not lead the copy anywhere else.
     try {
-        if (m_pDst && m_pDst->Identity() != m_pSrc->Identity()) {
+        m_pDst = TDestinationFile::OpenInPlace(
+            m_strDstPath, FileStream::Mode::OpenOrCreateNoFollow, m_pSrc->Identity());
+        if (m_pDst) {
             m_pDst->SetSize(0);
             return true;
         }
@@ -66,6 +68,12 @@ bool TTaskCopyFile::OpenDestination()
     m_pDst.reset();
     Fail(s_pszOpenDestination);
     return false;
+}
+
+void TTaskCopyFile::CloseDestination(FileStream &stream)
+{
+    stream.Flush();
+    stream.Close();
 }
 
 void TTaskCopyFile::DoTask()
@@ -104,6 +112,14 @@ void TTaskCopyFile::DoTask()
             if (m_nDone < m_nTotal)
                 m_nDone = ClampUnits((nPosition + 1) / s_nBlockBytes + 1);
             PostProgress();
+        }
+        // The Save chain deletes the target next: the copy must be on the disk by then, and a
+        // close that fails (a network file system reports late) is a failed write.
+        try {
+            if (m_strError.empty() && !IsStopped())
+                CloseDestination(*m_pDst);
+        } catch (const std::exception &) {
+            Fail(s_pszWriteData);
         }
     }
     if (m_nDone < m_nTotal) {

@@ -11,6 +11,8 @@
 
 // Copies a file byte for byte, 32,768 bytes a unit. The source key is read when the task is
 // added (Prepare, on the adding thread), the destination key when it runs (worker thread).
+// The destination is never the source and never reached through a link; a finished copy is
+// flushed to the disk and closed, with both checked, before the task reports success.
 class TTaskCopyFile : public TTask
 {
 public:
@@ -22,6 +24,11 @@ public:
     [[nodiscard]] std::int32_t GetTotal() const override { return m_nTotal; }
     [[nodiscard]] std::int32_t GetDone() const override { return m_nDone; }
     [[nodiscard]] bool IsDone() const override { return m_nDone >= m_nTotal; }
+
+protected:
+    // Puts the finished copy on the disk and closes it; throws FileStreamError when either
+    // fails. Not called after a failure or a stop.
+    virtual void CloseDestination(FileStream &stream);
 
 private:
     void Fail(const std::string &text);

@@ -1,6 +1,7 @@
 #include "engine/tasks/TTaskCopySound.h"
 
 #include "engine/base/ZLog.h"
+#include "engine/tasks/TDestinationFile.h"
 #include "engine/wave/WaveFileUtils.h"
 
 #include <algorithm>
@@ -91,22 +92,18 @@ bool TTaskCopySound::OpenDestination()
         Fail(s_pszNoDestination);
         return false;
     }
+    // No share modes keep a chain from writing into its own source: refused as a locked
+    // destination would be, before a byte of it changes.
     try {
-        m_pDst = OpenStream(m_strDstPath, FileStream::Mode::OpenOrCreate, m_nDstSize);
-    } catch (const std::exception &) {
-        Fail(s_pszOpenDestination);
-        return false;
-    }
-    // No share modes to keep a chain from writing into its own source: refuse as a locked
-    // destination would be refused, before a byte of it changes.
-    try {
-        if (m_pSrc && m_pDst->Identity() == m_pSrc->Identity()) {
-            m_pDst.reset();
-            Fail(s_pszOpenDestination);
-            return false;
-        }
+        m_pDst = m_pSrc ? TDestinationFile::OpenInPlace(
+                     m_strDstPath, FileStream::Mode::OpenOrCreate, m_pSrc->Identity())
+                        : nullptr;
+        if (m_pDst)
+            m_nDstSize = m_pDst->Size();
     } catch (const FileStreamError &) {
         m_pDst.reset();
+    }
+    if (!m_pDst) {
         Fail(s_pszOpenDestination);
         return false;
     }

@@ -2,6 +2,7 @@
 
 #include "engine/base/FileStream.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -13,6 +14,8 @@ constexpr std::int64_t s_nHeaderSize = 44;
 constexpr std::size_t s_nReadSize = 128;
 constexpr std::size_t s_nFirstDataPosition = 36;
 constexpr std::size_t s_nLastDataPosition = 86;
+constexpr std::int64_t s_nWrapBytes = std::int64_t(1) << 32;
+constexpr std::uint32_t s_nExtensibleTag = 0xFFFE;
 
 void Put16(std::uint8_t *pBytes, std::uint32_t nValue)
 {
@@ -39,6 +42,18 @@ std::uint32_t Get32(const std::uint8_t *pBytes)
 bool HasId(const std::uint8_t *pBytes, const char *pszId)
 {
     return std::memcmp(pBytes, pszId, 4) == 0;
+}
+
+// The bytes of sound behind the data offset. The size field counts them, so that a chunk after
+// the data or the pad byte of an odd count is no sound; but a header that was never finished
+// says 0, and one that says more than the file holds, or that wrapped at 4 GiB, is no guide:
+// then everything to the end of the file is sound, as for a recording cut off.
+std::int64_t DataBytes(std::uint32_t nSizeField, std::int64_t nAvailable)
+{
+    const auto nField = static_cast<std::int64_t>(nSizeField);
+    if (nField == 0 || nField > nAvailable || nAvailable - nField >= s_nWrapBytes)
+        return nAvailable;
+    return nField;
 }
 
 // Reads what the stream holds up to the buffer's size; a failing read counts as the end.
@@ -136,8 +151,22 @@ bool ReadWavHeader(FileStream *pStream, std::int64_t &nDataOffset, std::int64_t 
     nBits = nFoundBits;
     nDataOffset = static_cast<std::int64_t>(nDataPosition) + 8;
     // A "data" id near the end of a short file puts the data offset past the end.
-    nFrames = nSize > nDataOffset ? (nSize - nDataOffset) / nBlockAlign : 0;
+    const std::int64_t nAvailable = std::max<std::int64_t>(nSize - nDataOffset, 0);
+    nFrames = DataBytes(Get32(&buffer[nDataPosition + 4]), nAvailable) / nBlockAlign;
     return true;
+}
+
+std::uint32_t ReadFormatTag(FileStream &stream)
+{
+    std::array<std::uint8_t, s_nReadSize> buffer {};
+    if (ReadStart(stream, buffer) < static_cast<std::size_t>(s_nHeaderSize))
+        return 0;
+    const std::uint32_t nTag = Get16(&buffer[20]);
+    // The extensible layout names the real format in the first two bytes of its sub-format
+    // GUID, 24 bytes into the format chunk's contents; it needs a chunk of at least 40 bytes.
+    if (nTag != s_nExtensibleTag)
+        return nTag;
+    return Get32(&buffer[16]) >= 40 ? Get16(&buffer[44]) : 0;
 }
 
 } // namespace WaveFileUtils

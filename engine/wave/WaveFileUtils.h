@@ -48,10 +48,17 @@ void WriteWavHeader(FileStream &stream, std::int64_t nDataOffset, std::int64_t n
 
 // False when the stream holds fewer than 44 bytes. Throws FileOperation for a null stream and
 // BadFileFormat for a header it does not accept (also one whose frames have no size). The frame
-// count comes from the stream's size, not from the header; the stream is left after the bytes
-// read. nDataOffset, nFrames and nRate are 0 unless a header was read; nChannels and nBits are
-// written only then.
+// count comes from the data chunk's size field when that is plausible, so that trailing chunks
+// and a pad byte are no frames; from the stream's size when the field says 0, more than the
+// file holds, or wrapped at 4 GiB (a recording whose header was never finished reads in full).
+// The stream is left after the bytes read. nDataOffset, nFrames and nRate are 0 unless a header
+// was read; nChannels and nBits are written only then.
 [[nodiscard]] bool ReadWavHeader(FileStream *pStream, std::int64_t &nDataOffset,
     std::int64_t &nFrames, std::uint32_t &nRate, std::uint32_t &nChannels, std::uint32_t &nBits);
+
+// The sample format a header's format chunk names: its format tag (1 for PCM, 3 for float),
+// or for the extensible layout the tag its sub-format carries. 0 when the stream is shorter
+// than a header or the extensible chunk is too short to name one. Never throws for a read.
+[[nodiscard]] std::uint32_t ReadFormatTag(FileStream &stream);
 
 } // namespace WaveFileUtils

@@ -273,7 +273,10 @@ TEST_P(UndoLimit, TwelveEditsKeepTheNewestStates)
 
 INSTANTIATE_TEST_SUITE_P(TrackEditDocument, UndoLimit,
     ::testing::Values(LimitCase { "Default", std::nullopt, 11 }, LimitCase { "Zero", 0, 11 },
-        LimitCase { "Negative", -5, 11 }, LimitCase { "Three", 3, 4 }),
+        LimitCase { "Negative", -5, 11 }, LimitCase { "Three", 3, 4 },
+        LimitCase { "LargestSigned", 2147483647, 13 },
+        // Stored as the DWORD 4,294,967,295, the largest value the store holds.
+        LimitCase { "LargestTheStoreHolds", -1, 11 }),
     [](const ::testing::TestParamInfo<LimitCase> &row) { return row.param.pszName; });
 
 TEST_F(TrackEditDocument, EditAfterTwoUndosDeletesTheRedoFiles)
@@ -370,6 +373,26 @@ TEST_F(TrackEditDocument, FailedSaveKeepsTheDocument)
     EXPECT_EQ(mainWindow.nTrackListChanged, 0);
 }
 
+TEST_F(TrackEditDocument, SaveThatFailsLeavesTheTrackAndNoAliasBehind)
+{
+    Document().LoadFile(Q(track));
+    Document().PushUndo(MakeEdit(4));
+    const TaskTestFiles::Bytes before = WavTestBytes::Contents(track);
+    const QStringList vFolderBefore =
+        QDir(Q(dir.file("tracks"))).entryList(QDir::Files | QDir::Hidden);
+    {
+        // The copy into the alias cannot be written whole, as on a full disk.
+        TaskTestFiles::FileSizeLimit limit(1000);
+        Document().SaveFile(true);
+    }
+    ASSERT_FALSE(vBoxes.empty());
+    EXPECT_EQ(vBoxes.back().strHtml, "Unable to save the file.");
+    EXPECT_EQ(WavTestBytes::Contents(track), before);
+    EXPECT_EQ(QDir(Q(dir.file("tracks"))).entryList(QDir::Files | QDir::Hidden), vFolderBefore)
+        << "the claimed alias is removed again";
+    EXPECT_TRUE(Document().GetSomeChange());
+}
+
 struct EncodedCase
 {
     const char *pszName;
@@ -441,7 +464,7 @@ TEST_P(EncodedDocument, OpensAsASecondOfTrackFormatSound)
 
 INSTANTIATE_TEST_SUITE_P(TrackEditDocument, EncodedDocument,
     ::testing::Values(EncodedCase { "Mp3", ".mp3", "lame --quiet -b 128 $IN $OUT" },
-        EncodedCase { "Ogg", ".ogg", "oggenc -Q -q 3 -o $OUT $IN" }),
+        EncodedCase { "Ogg", ".ogg", "oggenc -Q -q 3 -s 4242 -o $OUT $IN" }),
     [](const ::testing::TestParamInfo<EncodedCase> &row) { return row.param.pszName; });
 
 // The frames of a track-format file, from its size.
@@ -455,7 +478,7 @@ TEST_F(TrackEditDocument, OpensAnOggVorbisFileAsATrackFormatSound)
     const std::string wav = dir.file("source.wav");
     TaskTestFiles::WriteTrack(wav, 44100, 4);
     const std::string ogg = dir.file("tracks/song.ogg");
-    ASSERT_EQ(std::system(("oggenc -Q -q 3 -o '" + ogg + "' '" + wav + "'").c_str()), 0);
+    ASSERT_EQ(std::system(("oggenc -Q -q 3 -s 4242 -o '" + ogg + "' '" + wav + "'").c_str()), 0);
     const std::string decoded = dir.file("decoded.wav");
     ASSERT_EQ(std::system(("oggdec -Q -o '" + decoded + "' '" + ogg + "'").c_str()), 0);
 

@@ -144,6 +144,18 @@ TEST_F(TTaskExportOggTest, StereoStreamIsFramedAsOneLogicalStreamEndingAtTheLast
     EXPECT_GT(10 * std::log10(dSignal / dError), 25.0) << "signal to noise in dB";
 }
 
+TEST_F(TTaskExportOggTest, NamesThatAreNotUtf8Work)
+{
+    // Linux names are bytes: these are no text in any encoding.
+    const std::string strFrom = dir.file("\xff\xfe track.wav");
+    const std::string strTo = dir.file("\xe9t\xe9.ogg");
+    WavTestBytes::Store(strFrom, SineTrack(20000));
+    chain.Store().SetString("SrcFile", strFrom);
+    chain.Store().SetString("DstFile", strTo);
+    EXPECT_EQ(Export(0.5f, true), "");
+    EXPECT_EQ(ReadFacts(strTo).nFrames, 20000);
+}
+
 TEST_F(TTaskExportOggTest, MonoCarriesTheMeanOfBothChannels)
 {
     constexpr std::uint32_t nFrames = 44100;
@@ -189,7 +201,6 @@ struct FailureCase
     Bytes source; // empty: no source file
     float dQuality;
     const char *pszStatus;
-    bool bDestinationMade;
 };
 
 void PrintTo(const FailureCase &row, std::ostream *pStream)
@@ -207,7 +218,11 @@ TEST_P(TTaskExportOggFailure, StatusText)
     if (!row.source.empty())
         WavTestBytes::Store(source, row.source);
     EXPECT_EQ(Export(row.dQuality, true), row.pszStatus);
-    EXPECT_EQ(std::filesystem::exists(destination), row.bDestinationMade);
+    EXPECT_FALSE(std::filesystem::exists(destination)) << "no failure leaves a destination";
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()),
+                  std::filesystem::directory_iterator()),
+        row.source.empty() ? 0 : 1)
+        << "nor a temporary file";
 }
 
 Bytes Short()
@@ -216,18 +231,16 @@ Bytes Short()
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, TTaskExportOggFailure,
-    ::testing::Values(FailureCase { "NoSourceFile", {}, 0.5f, "Error reading source file", false },
+    ::testing::Values(FailureCase { "NoSourceFile", {}, 0.5f, "Error reading source file" },
+        FailureCase { "MalformedHeader", Bytes(100, 'x'), 0.5f, "Error reading source file" },
+        FailureCase { "ShorterThanAHeader", Short(), 0.5f, "Invalid source file format" },
         FailureCase {
-            "MalformedHeader", Bytes(100, 'x'), 0.5f, "Error reading source file", false },
-        FailureCase { "ShorterThanAHeader", Short(), 0.5f, "Invalid source file format", false },
-        FailureCase { "RateZero", Concat(Header(10, 0), Bytes(40, 0)), 0.5f,
-            "Invalid source file format", false },
+            "RateZero", Concat(Header(10, 0), Bytes(40, 0)), 0.5f, "Invalid source file format" },
         FailureCase { "RateBeyondSigned32Bits", Concat(Header(10, 0x80000000u), Bytes(40, 0)), 0.5f,
-            "Invalid source file format", false },
+            "Invalid source file format" },
         FailureCase { "RateTheEncoderRefuses", Concat(Header(10, 1000000), Bytes(40, 0)), 0.5f,
-            "Error initializing encoder", true },
-        FailureCase {
-            "QualityBelowZero", SineTrack(100), -0.5f, "Error initializing encoder", true }));
+            "Error initializing encoder" },
+        FailureCase { "QualityBelowZero", SineTrack(100), -0.5f, "Error initializing encoder" }));
 
 TEST_F(TTaskExportOggTest, NoDestinationPath)
 {

@@ -180,10 +180,11 @@ class TTaskImportExportWavSox : public TTaskImportExportWavTest,
 TEST_P(TTaskImportExportWavSox, ConversionAgreesWithSox)
 {
     const SoxCase &row = GetParam();
-    ASSERT_TRUE(RunTool({ "sox", "-n", "-r", row.pszRate, "-c", row.pszChannels, "-b", row.pszBits,
-        "-e", row.pszEncoding, source, "synth", "1", "sine", "440", "sine", "660", "vol", "0.5" }));
+    ASSERT_TRUE(RunTool(
+        { "sox", "-R", "-n", "-r", row.pszRate, "-c", row.pszChannels, "-b", row.pszBits, "-e",
+            row.pszEncoding, source, "synth", "1", "sine", "440", "sine", "660", "vol", "0.5" }));
     const std::string reference = dir.file("reference.wav");
-    ASSERT_TRUE(RunTool({ "sox", source, "-r", std::to_string(row.nRate), "-c",
+    ASSERT_TRUE(RunTool({ "sox", "-R", source, "-r", std::to_string(row.nRate), "-c",
         std::to_string(row.nChannels), "-b", "16", reference }));
     const Bytes expected = SoxData(reference);
     const std::size_t nFrameBytes = 2 * std::size_t(row.nChannels);
@@ -279,10 +280,7 @@ TEST_F(TTaskImportExportWavTest, OneHertzSourceIsConvertedInBoundedBlocks)
     EXPECT_EQ(chain.Run(), "") << "a stop sets no status";
     EXPECT_GT(pFirst->m_nLargestBlock, 0);
     EXPECT_LE(pFirst->m_nLargestBlock, ((1 << 20) + 44100) * 4);
-    const Bytes converted = Contents(destination);
-    ASSERT_GE(converted.size(), 44u);
-    EXPECT_EQ(Field32(converted, 40), converted.size() - 44)
-        << "the header counts what was written";
+    EXPECT_FALSE(std::filesystem::exists(destination)) << "a stopped conversion leaves nothing";
 }
 
 // A source that cannot be read after its first block.
@@ -305,13 +303,18 @@ private:
     int m_nReads = 0;
 };
 
-TEST_F(TTaskImportExportWavTest, ReadFailureLeavesTheFirstHeader)
+TEST_F(TTaskImportExportWavTest, ReadFailureLeavesTheDestinationAsItWas)
 {
     TaskTestFiles::WriteTrack(source, 20000, 4);
+    TaskTestFiles::WriteTrack(destination, 10, 9);
+    const Bytes before = Contents(destination);
     TTaskImportExportWavPtr pFailing = new SecondReadFails("SrcFile", "DstFile", 44100, 2, 16);
     EXPECT_EQ(Run(pFailing.get()), "Error reading data from source");
-    EXPECT_EQ(Contents(destination), Concat(Header(0), TaskTestFiles::Frames(4, 0, 8192)))
-        << "the first block written behind a header of no frames";
+    EXPECT_EQ(Contents(destination), before);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()),
+                  std::filesystem::directory_iterator()),
+        2)
+        << "no temporary file is left beside it";
 }
 
 struct SameFileCase
@@ -348,16 +351,15 @@ INSTANTIATE_TEST_SUITE_P(Cases, TTaskImportExportWavSameFile,
 TEST_F(TTaskImportExportWavTest, FullDiskIsAWriteError)
 {
     TaskTestFiles::WriteTrack(source, 100000, 2);
+    TaskTestFiles::WriteTrack(destination, 10, 9);
+    const Bytes before = Contents(destination);
     std::string status;
     {
         TaskTestFiles::FileSizeLimit limit(50000);
         status = Convert(44100, 2, 16);
     }
     EXPECT_EQ(status, "Error writing data to destination");
-    const Bytes converted = Contents(destination);
-    ASSERT_GE(converted.size(), 44u);
-    EXPECT_LE(Field32(converted, 40), converted.size() - 44)
-        << "no frame counted that is not there";
+    EXPECT_EQ(Contents(destination), before);
 }
 
 TEST_F(TTaskImportExportWavTest, MissingSource)

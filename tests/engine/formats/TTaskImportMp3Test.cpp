@@ -157,7 +157,10 @@ TEST_P(TTaskImportMp3PrefixTest, ChangesNothing)
 INSTANTIATE_TEST_SUITE_P(Prefixes, TTaskImportMp3PrefixTest,
     ::testing::Values(PrefixRow { "Id3TagOf257Bytes", Id3Tag() },
         PrefixRow { "AidHeader", AidHeader() },
-        PrefixRow { "Id3TagThenAidHeader", TaskTestFiles::Concat(Id3Tag(), AidHeader()) }),
+        PrefixRow { "Id3TagThenAidHeader", TaskTestFiles::Concat(Id3Tag(), AidHeader()) },
+        // A lone header in other data: no second frame follows where its length says.
+        PrefixRow { "FalseFrameHeader",
+            TaskTestFiles::Concat({ 0xFF, 0xFB, 0x90, 0x64 }, Bytes(600, 0x11)) }),
     [](const auto &row) { return std::string(row.param.name); });
 
 Bytes RandomBytesWithoutSync(std::size_t nSize)
@@ -185,7 +188,7 @@ class TTaskImportMp3NoFrameTest : public TTaskImportMp3Test,
                                   public ::testing::WithParamInterface<PrefixRow>
 { };
 
-TEST_P(TTaskImportMp3NoFrameTest, LeavesAnEmptyTrack)
+TEST_P(TTaskImportMp3NoFrameTest, LeavesTheDestinationAsItWas)
 {
     const std::string source = dir.file("source.mp3");
     WavTestBytes::Store(source, GetParam().prefix);
@@ -193,7 +196,7 @@ TEST_P(TTaskImportMp3NoFrameTest, LeavesAnEmptyTrack)
     WavTestBytes::Store(destination, Bytes(5000, 0x55));
 
     EXPECT_EQ(Import(source, destination).status, "Error decoding mp3 header");
-    EXPECT_EQ(Contents(destination), TaskTestFiles::Header(0));
+    EXPECT_EQ(Contents(destination), Bytes(5000, 0x55));
     EXPECT_EQ(Contents(source), GetParam().prefix);
 }
 
@@ -204,6 +207,43 @@ INSTANTIATE_TEST_SUITE_P(Sources, TTaskImportMp3NoFrameTest,
             "Id3TagReachingPastTheEnd", { 'I', 'D', '3', 3, 0, 0, 0x7F, 0x7F, 0x7F, 0x7F } },
         PrefixRow { "HeaderWithoutFrame", { 0xFF, 0xFB, 0x90, 0x64, 0, 0, 0, 0 } }),
     [](const auto &row) { return std::string(row.param.name); });
+
+// Counts the reads that reach the source.
+class CountingImport : public TTaskImportMp3
+{
+public:
+    using TTaskImportMp3::TTaskImportMp3;
+
+    int m_nReads = 0;
+
+protected:
+    std::int32_t ReadFrames(FileStream &stream, std::uint8_t *pBuffer, std::int32_t nCount) override
+    {
+        ++m_nReads;
+        return TTaskImportMp3::ReadFrames(stream, pBuffer, nCount);
+    }
+};
+
+TEST_F(TTaskImportMp3Test, JunkBeforeTheFirstFrameIsSearchedInBlocks)
+{
+    const std::string plain = Encode("plain", false);
+    const std::string junked = dir.file("junked.mp3");
+    constexpr std::size_t nJunk = 2 << 20;
+    WavTestBytes::Store(
+        junked, TaskTestFiles::Concat(RandomBytesWithoutSync(nJunk), Contents(plain)));
+    EXPECT_EQ(Import(plain, dir.file("plain.wav")).status, "");
+
+    ChainRunner chain;
+    chain.Store().SetString("SourceFile", junked);
+    chain.Store().SetString("SoundFile", dir.file("junked.wav"));
+    ZBaseObjectTypedPtr<CountingImport> pImport(new CountingImport("SourceFile", "SoundFile"));
+    chain.Add(pImport.get());
+    EXPECT_EQ(chain.Run(), "");
+    EXPECT_EQ(Contents(dir.file("junked.wav")), Contents(dir.file("plain.wav")));
+    // A byte at a time made two million reads; blocks of a few KiB make some hundreds, and the
+    // decoding reads 1,024 bytes at a time.
+    EXPECT_LT(pImport->m_nReads, int(nJunk / 2048 + Contents(plain).size() / 1024 + 100));
+}
 
 // Mono at 22,050 Hz: both channels carry the one, and a 1 kHz tone keeps its pitch at 44,100 Hz.
 TEST_F(TTaskImportMp3Test, WidensAndResamplesMono)
@@ -259,15 +299,14 @@ TEST_F(TTaskImportMp3Test, FullDiskIsAWriteError)
 {
     const std::string source = Encode("source", true);
     const std::string destination = dir.file("destination.wav");
+    WavTestBytes::Store(destination, Bytes(5000, 0x55));
     ImportResult result;
     {
         TaskTestFiles::FileSizeLimit limit(kHeaderSize + 10000);
         result = Import(source, destination);
     }
     EXPECT_EQ(result.status, "Error writing data to destination");
-    const Bytes written = Contents(destination);
-    EXPECT_EQ(Bytes(written.begin(), written.begin() + kHeaderSize), TaskTestFiles::Header(0))
-        << "the header still says no frames";
+    EXPECT_EQ(Contents(destination), Bytes(5000, 0x55)) << "not emptied, not half written";
 }
 
 // A write hook that takes fewer bytes than it was given fails the import like one that throws.

@@ -35,18 +35,19 @@ protected:
         return Run(pTask.get());
     }
 
-    // oggenc encodes a sine per channel, or noise, that sox makes.
+    // oggenc encodes a sine per channel, or noise, that sox makes. Both tools run with fixed
+    // seeds (sox's repeatable mode, oggenc's serial number): the same bytes on every run.
     void MakeSource(
         const char *pszRate, const char *pszChannels, const char *pszSeconds, bool bNoise = false)
     {
         const std::string wav = dir.file("made.wav");
         if (bNoise)
-            ASSERT_TRUE(RunTool({ "sox", "-n", "-r", pszRate, "-c", pszChannels, "-b", "16", wav,
-                "synth", pszSeconds, "whitenoise", "vol", "0.3" }));
+            ASSERT_TRUE(RunTool({ "sox", "-R", "-n", "-r", pszRate, "-c", pszChannels, "-b", "16",
+                wav, "synth", pszSeconds, "whitenoise", "vol", "0.3" }));
         else
-            ASSERT_TRUE(RunTool({ "sox", "-n", "-r", pszRate, "-c", pszChannels, "-b", "16", wav,
-                "synth", pszSeconds, "sine", "440", "sine", "660", "vol", "0.5" }));
-        ASSERT_TRUE(RunTool({ "oggenc", "-Q", "-q", "3", "-o", source, wav }));
+            ASSERT_TRUE(RunTool({ "sox", "-R", "-n", "-r", pszRate, "-c", pszChannels, "-b", "16",
+                wav, "synth", pszSeconds, "sine", "440", "sine", "660", "vol", "0.5" }));
+        ASSERT_TRUE(RunTool({ "oggenc", "-Q", "-q", "3", "-s", "4242", "-o", source, wav }));
     }
 
     TTaskImportOggPtr pTask;
@@ -150,6 +151,21 @@ INSTANTIATE_TEST_SUITE_P(Cases, TTaskImportOggRefused,
         RefusedCase { "RateBeyondSigned32Bits", WithStoredRate(0x80000000u) },
         RefusedCase { "RateAllOnes", WithStoredRate(0xFFFFFFFFu) }));
 
+TEST_F(TTaskImportOggTest, NamesThatAreNotUtf8Work)
+{
+    MakeSource("44100", "2", "1");
+    // Linux names are bytes: these are no text in any encoding.
+    const std::string strFrom = dir.file("\xff\xfe source.ogg");
+    const std::string strTo = dir.file("\xe9t\xe9.wav");
+    std::filesystem::rename(source, strFrom);
+    chain.Store().SetString("SrcFile", strFrom);
+    chain.Store().SetString("DstFile", strTo);
+    EXPECT_EQ(Import(), "");
+    const Bytes imported = Contents(strTo);
+    ASSERT_GT(imported.size(), 44u);
+    EXPECT_EQ(Field32(imported, 40), 44100u * 4);
+}
+
 TEST_F(TTaskImportOggTest, DamagedPageInTheMiddleIsAReadError)
 {
     MakeSource("44100", "2", "3", true);
@@ -158,10 +174,10 @@ TEST_F(TTaskImportOggTest, DamagedPageInTheMiddleIsAReadError)
     for (std::size_t i = bytes.size() / 2; i < bytes.size() / 2 + 2000; ++i)
         bytes[i] = static_cast<std::uint8_t>(i * 13);
     WavTestBytes::Store(source, bytes);
+    TaskTestFiles::WriteTrack(destination, 10, 9);
+    const Bytes before = Contents(destination);
     EXPECT_EQ(Import(), "Error reading data from source file");
-    const Bytes imported = Contents(destination);
-    ASSERT_GE(imported.size(), 44u);
-    EXPECT_EQ(Field32(imported, 40), 0u) << "the header of no frames stays";
+    EXPECT_EQ(Contents(destination), before) << "the frames before the damage are not kept";
 }
 
 // Remembers the size of the first block it is given and fails it, which ends the import.

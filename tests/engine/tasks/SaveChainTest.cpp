@@ -7,6 +7,7 @@
 #include "tests/support/TempDir.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
@@ -15,6 +16,21 @@
 namespace {
 
 namespace fs = std::filesystem;
+
+// A copy whose close reports a failure after the bytes were written, as a network file system
+// may; the close itself happens, so the descriptor is not leaked.
+class CopyWithFailingClose : public TTaskCopyFile
+{
+public:
+    using TTaskCopyFile::TTaskCopyFile;
+
+protected:
+    void CloseDestination(FileStream &stream) override
+    {
+        TTaskCopyFile::CloseDestination(stream);
+        throw FileStreamError("Cannot close", EIO);
+    }
+};
 using TaskTestFiles::Bytes;
 using WavTestBytes::Contents;
 
@@ -35,10 +51,13 @@ protected:
         chain.Store().SetString("SaveFile", target);
     }
 
-    void AddSaveTasks()
+    void AddSaveTasks(bool bFailingClose = false)
     {
         chain.Add(new TTaskMakeTempAlias("SaveFile", "AliasFile"));
-        chain.Add(new TTaskCopyFile("SourceFile", "AliasFile"));
+        if (bFailingClose)
+            chain.Add(new CopyWithFailingClose("SourceFile", "AliasFile"));
+        else
+            chain.Add(new TTaskCopyFile("SourceFile", "AliasFile"));
         chain.Add(new TTaskDeleteFile("SaveFile"));
         chain.Add(new TTaskRenameFile("AliasFile", "SaveFile"));
     }
@@ -88,6 +107,30 @@ TEST_F(SaveChain, FullDiskNeverReplacesTheTargetWithATruncatedCopy)
         status = chain.Run();
     }
     EXPECT_EQ(status, "Error writing data to destination");
+    EXPECT_EQ(Contents(target), oldTarget);
+}
+
+TEST_F(SaveChain, FailingCloseOfTheCopyKeepsTheTarget)
+{
+    AddSaveTasks(true);
+    EXPECT_EQ(chain.Run(), "Error writing data to destination");
+    EXPECT_EQ(Contents(target), oldTarget);
+}
+
+TEST_F(SaveChain, LinkPlantedAtTheClaimedAliasIsNotWrittenThrough)
+{
+    // The alias is claimed before the copy runs; a link put in its place meanwhile must not
+    // take the copy elsewhere.
+    const std::string elsewhere = dir.file("elsewhere.wav");
+    TaskTestFiles::WriteTrack(elsewhere, 10, 3);
+    const Bytes oldElsewhere = Contents(elsewhere);
+    fs::create_symlink(elsewhere, dir.file("tracks/~F0001"));
+    chain.Store().SetString("AliasFile", dir.file("tracks/~F0001"));
+    chain.Add(new TTaskCopyFile("SourceFile", "AliasFile"));
+    chain.Add(new TTaskDeleteFile("SaveFile"));
+    chain.Add(new TTaskRenameFile("AliasFile", "SaveFile"));
+    EXPECT_EQ(chain.Run(), "Error creating or opening the destination file");
+    EXPECT_EQ(Contents(elsewhere), oldElsewhere);
     EXPECT_EQ(Contents(target), oldTarget);
 }
 

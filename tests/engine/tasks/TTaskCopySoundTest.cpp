@@ -260,11 +260,11 @@ TEST_F(TTaskCopySoundTest, FullDiskSetsTheWriteError)
     EXPECT_EQ(Bytes(written.begin(), written.begin() + 44), Header(3 * 8192));
 }
 
-TEST_F(TTaskCopySoundTest, DeviceThatIsAlwaysFullSetsTheWriteError)
+TEST_F(TTaskCopySoundTest, DeviceIsNoDestination)
 {
     chain.Store().SetString("NewSoundFile", "/dev/full");
     chain.Add(new TTaskCopySound("SourceFile", 0, -1, "NewSoundFile", false));
-    EXPECT_EQ(chain.Run(), "Error writing data to destination");
+    EXPECT_EQ(chain.Run(), "Error creating or opening the destination file");
 }
 
 struct SourceCase

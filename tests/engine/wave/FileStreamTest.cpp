@@ -1,6 +1,8 @@
 #include "engine/base/FileStream.h"
 
+#include "tests/engine/tasks/TaskTestFiles.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TestFifo.h"
 
 #include <cerrno>
 #include <cstring>
@@ -9,6 +11,11 @@
 #include <gtest/gtest.h>
 #include <iterator>
 #include <string>
+
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace {
 
@@ -67,8 +74,9 @@ TEST(FileStream, ReadsAndWritesAtAnOffsetWithoutMoving)
     EXPECT_EQ(stream.Position(), 3);
     EXPECT_THROW(stream.WriteAt("x", 1, -1), FileStreamError);
 
-    FileStream full("/dev/full", FileStream::Mode::ReadWrite);
-    EXPECT_THROW(full.WriteAt("abcd", 4, 0), FileStreamError);
+    TaskTestFiles::FileSizeLimit limit(16);
+    EXPECT_THROW(stream.WriteAt("abcd", 4, 14), FileStreamError) << "cut short is an error";
+    EXPECT_THROW(stream.WriteAt("abcd", 4, 20), FileStreamError);
 }
 
 TEST(FileStream, CopiesARangeToAnotherFileOrTellsHowMuchItCould)
@@ -89,8 +97,11 @@ TEST(FileStream, CopiesARangeToAnotherFileOrTellsHowMuchItCould)
     // A destination that cannot take the bytes is no error here: whoever copies writes them.
     FileStream readOnly(dir.file("to.bin"), FileStream::Mode::ReadOnly);
     EXPECT_EQ(from.CopyTo(readOnly, 0, 0, 4), 0u);
-    FileStream full("/dev/full", FileStream::Mode::ReadWrite);
-    EXPECT_EQ(from.CopyTo(full, 0, 0, 4), 0u);
+    FileStream full(dir.file("full.bin"), FileStream::Mode::Create);
+    {
+        TaskTestFiles::FileSizeLimit limit(100);
+        EXPECT_EQ(from.CopyTo(full, 0, 200, 4), 0u);
+    }
     EXPECT_EQ(Contents(dir.file("to.bin")), "abcd23489");
 }
 
@@ -145,7 +156,11 @@ INSTANTIATE_TEST_SUITE_P(All, FileStreamModes,
         ModeCase { "CreateExisting", FileStream::Mode::Create, true, true, "" },
         ModeCase { "CreateMissing", FileStream::Mode::Create, false, true, "" },
         ModeCase { "CreateNewExisting", FileStream::Mode::CreateNew, true, false, "old" },
-        ModeCase { "CreateNewMissing", FileStream::Mode::CreateNew, false, true, "" }),
+        ModeCase { "CreateNewMissing", FileStream::Mode::CreateNew, false, true, "" },
+        ModeCase { "OpenOrCreateNoFollowExisting", FileStream::Mode::OpenOrCreateNoFollow, true,
+            true, "old" },
+        ModeCase { "OpenOrCreateNoFollowMissing", FileStream::Mode::OpenOrCreateNoFollow, false,
+            true, "" }),
     [](const auto &row) { return std::string(row.param.pszName); });
 
 TEST(FileStream, CreateNewFollowsNoLink)
@@ -162,17 +177,128 @@ TEST(FileStream, CreateNewFollowsNoLink)
     EXPECT_FALSE(std::filesystem::exists(dir.file("nowhere.bin")));
 }
 
-TEST(FileStream, WriteOnAFullDeviceThrowsWithTheSystemText)
+TEST(FileStream, WriteThatCannotGrowTheFileThrowsWithTheSystemText)
 {
-    FileStream stream("/dev/full", FileStream::Mode::ReadWrite);
+    TempDir dir;
+    FileStream stream(dir.file("full.bin"), FileStream::Mode::Create);
+    TaskTestFiles::FileSizeLimit limit(2);
     try {
+        stream.Write("abcd", 4);
         stream.Write("abcd", 4);
         FAIL() << "the write reported success";
     } catch (const FileStreamError &error) {
-        EXPECT_EQ(error.Error(), ENOSPC);
-        EXPECT_NE(std::string(error.what()).find(std::strerror(ENOSPC)), std::string::npos)
+        EXPECT_EQ(error.Error(), EFBIG);
+        EXPECT_NE(std::string(error.what()).find(std::strerror(EFBIG)), std::string::npos)
             << error.what();
     }
+}
+
+TEST(FileStream, CloseReportsAndEndsTheStream)
+{
+    TempDir dir;
+    FileStream stream(dir.file("a.bin"), FileStream::Mode::Create);
+    stream.Write("abc", 3);
+    EXPECT_NO_THROW(stream.Close());
+    EXPECT_EQ(Contents(dir.file("a.bin")), "abc");
+    try {
+        stream.Close();
+        FAIL() << "a second close reported success";
+    } catch (const FileStreamError &error) {
+        EXPECT_EQ(error.Error(), EBADF);
+    }
+    EXPECT_THROW(stream.Write("d", 1), FileStreamError);
+}
+
+TEST(FileStream, DuplicateFileSharesTheFile)
+{
+    TempDir dir;
+    FileStream stream(dir.file("a.bin"), FileStream::Mode::Create);
+    std::FILE *pFile = stream.DuplicateFile("w+b");
+    ASSERT_NE(pFile, nullptr);
+    EXPECT_EQ(std::fwrite("xyz", 1, 3, pFile), 3u);
+    EXPECT_EQ(std::fclose(pFile), 0);
+    EXPECT_EQ(stream.Size(), 3) << "the stream stays open after the copy is closed";
+}
+
+// Something other than a regular file at a path; make returns false when it cannot make it.
+// The kernel itself refuses to open a socket (ENXIO); the rest are refused by the stream.
+struct SpecialCase
+{
+    const char *pszName;
+    int nError;
+    bool (*make)(const std::string &strPath);
+};
+
+void PrintTo(const SpecialCase &row, std::ostream *pStream)
+{
+    *pStream << row.pszName;
+}
+
+bool MakeSocket(const std::string &strPath)
+{
+    const int nSocket = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address {};
+    address.sun_family = AF_UNIX;
+    if (nSocket < 0 || strPath.size() >= sizeof address.sun_path)
+        return false;
+    std::strcpy(address.sun_path, strPath.c_str());
+    const bool bBound =
+        ::bind(nSocket, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0;
+    ::close(nSocket);
+    return bBound;
+}
+
+class FileStreamSpecialFiles : public ::testing::TestWithParam<SpecialCase>
+{ };
+
+// No mode opens, none waits for a FIFO's other end, and none empties or creates anything.
+TEST_P(FileStreamSpecialFiles, NoModeOpensOrWaits)
+{
+    const SpecialCase &row = GetParam();
+    TempDir dir;
+    const std::string strPath = dir.file("Pipe.wav");
+    std::unique_ptr<TestFifo> pFifo;
+    if (std::string(row.pszName) == "Fifo")
+        pFifo = std::make_unique<TestFifo>(strPath);
+    else
+        ASSERT_TRUE(row.make(strPath));
+    const std::string strUsed = std::string(row.pszName) == "Device" ? "/dev/null" : strPath;
+
+    for (const FileStream::Mode mode :
+        { FileStream::Mode::ReadOnly, FileStream::Mode::ReadWrite, FileStream::Mode::OpenOrCreate,
+            FileStream::Mode::Create, FileStream::Mode::OpenOrCreateNoFollow }) {
+        int nError = 0;
+        EXPECT_EQ(FileStream::Open(strUsed, mode, &nError), nullptr) << int(mode);
+        EXPECT_EQ(nError, row.nError) << int(mode);
+        EXPECT_THROW(FileStream(strUsed, mode), FileStreamError) << int(mode);
+    }
+    if (pFifo) {
+        EXPECT_FALSE(pFifo->Rescued()) << "an open waited for the FIFO's other end";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(All, FileStreamSpecialFiles,
+    ::testing::Values(SpecialCase { "Fifo", EINVAL, nullptr },
+        SpecialCase { "Socket", ENXIO, MakeSocket },
+        SpecialCase { "Device", EINVAL, [](const std::string &) { return true; } },
+        SpecialCase { "Folder", EISDIR,
+            [](const std::string &strPath) {
+                return std::filesystem::create_directory(strPath);
+            } }),
+    [](const auto &row) { return std::string(row.param.pszName); });
+
+TEST(FileStream, OpenOrCreateNoFollowRefusesALink)
+{
+    TempDir dir;
+    Store(dir.file("target.bin"), "keep");
+    std::filesystem::create_symlink(dir.file("target.bin"), dir.file("link"));
+    int nError = 0;
+    EXPECT_EQ(FileStream::Open(dir.file("link"), FileStream::Mode::OpenOrCreateNoFollow, &nError),
+        nullptr);
+    EXPECT_EQ(nError, ELOOP);
+    EXPECT_EQ(Contents(dir.file("target.bin")), "keep");
+    EXPECT_NE(
+        FileStream::Open(dir.file("target.bin"), FileStream::Mode::OpenOrCreateNoFollow), nullptr);
 }
 
 TEST(FileStream, WriteOnAReadOnlyStreamThrows)

@@ -3,6 +3,7 @@
 #include "engine/base/UtilFuncsException.h"
 #include "tests/engine/wave/WavTestBytes.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TestFifo.h"
 
 #include <cstdlib>
 #include <gtest/gtest.h>
@@ -139,11 +140,12 @@ TEST(GetWavFileInfo, ReadsFilesWrittenBySox)
     TempDir dir;
     const std::string strTrack = dir.file("track.wav");
     const std::string strWide = dir.file("wide.wav");
-    ASSERT_EQ(
-        std::system(("sox -n -r 44100 -c 2 -b 16 '" + strTrack + "' synth 2.5 sine 440").c_str()),
+    ASSERT_EQ(std::system(
+                  ("sox -R -n -r 44100 -c 2 -b 16 '" + strTrack + "' synth 2.5 sine 440").c_str()),
         0);
     ASSERT_EQ(
-        std::system(("sox -n -r 44100 -c 2 -b 24 '" + strWide + "' synth 1 sine 440").c_str()), 0);
+        std::system(("sox -R -n -r 44100 -c 2 -b 24 '" + strWide + "' synth 1 sine 440").c_str()),
+        0);
 
     std::int32_t nSeconds = -1, nBits = -1, nChannels = -1, nRate = -1;
     UtilFuncs::GetWavFileInfo(strTrack, nSeconds, nBits, nChannels, nRate);
@@ -158,6 +160,22 @@ TEST(GetWavFileInfo, ReadsFilesWrittenBySox)
     } catch (const UtilFuncs::Exception &exception) {
         EXPECT_STREQ(exception.what(), "Unexpected Wave format. Expected PCM. Got: -2");
     }
+}
+
+// The track list reads every "*.wav" of the track folder at start-up: a FIFO among them must
+// neither hold up the main window nor be listed.
+TEST(GetWavFileInfo, FifoGivesZerosWithoutWaiting)
+{
+    TempDir dir;
+    TestFifo fifo(dir.file("Pipe.wav"));
+    ASSERT_TRUE(fifo.Made());
+    std::int32_t nSeconds = -1, nBits = -1, nChannels = -1, nRate = -1;
+    UtilFuncs::GetWavFileInfo(fifo.Path(), nSeconds, nBits, nChannels, nRate);
+    EXPECT_FALSE(fifo.Rescued()) << "the open waited for a writer";
+    EXPECT_EQ(nSeconds, 0);
+    EXPECT_EQ(nBits, 0);
+    EXPECT_EQ(nChannels, 0);
+    EXPECT_EQ(nRate, 0);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "engine/wave/WaveFileUtils.h"
 
 #include "engine/base/FileStream.h"
+#include "tests/engine/tasks/TaskTestFiles.h"
 #include "tests/engine/wave/WavTestBytes.h"
 #include "tests/support/TempDir.h"
 
@@ -109,9 +110,11 @@ TEST(WaveFileUtils, WriteWavHeaderAtALaterDataOffset)
     EXPECT_EQ(bytes[42], 3);
 }
 
-TEST(WaveFileUtils, WriteWavHeaderOnAFullDeviceThrows)
+TEST(WaveFileUtils, WriteWavHeaderOnAFullDiskThrows)
 {
-    FileStream stream("/dev/full", FileStream::Mode::ReadWrite);
+    TempDir dir;
+    FileStream stream(dir.file("full.wav"), FileStream::Mode::Create);
+    TaskTestFiles::FileSizeLimit limit(20);
     EXPECT_THROW(WaveFileUtils::WriteWavHeader(stream, 44, 0, 44100, 2, 16), FileStreamError);
 }
 
@@ -136,6 +139,15 @@ struct ReadCase
 Bytes With(Bytes bytes, std::size_t nAt, const char *pszId)
 {
     std::memcpy(&bytes[nAt], pszId, 4);
+    return bytes;
+}
+
+// A chunk that other programs put behind the sound: 8 bytes of chunk header and nSize more.
+Bytes WithListChunk(Bytes bytes, std::uint32_t nSize)
+{
+    Append(bytes, "LIST");
+    Append32(bytes, nSize);
+    bytes.insert(bytes.end(), nSize, 'i');
     return bytes;
 }
 
@@ -190,6 +202,12 @@ INSTANTIATE_TEST_SUITE_P(All, ReadWavHeaderCases,
         ReadCase { "TrailingPartialFrame", TrackWav(403), Outcome::Read, 44, 100, 2, 16 },
         ReadCase {
             "HeaderSaysNoData", MakeWav(2, 16, 16, 0, 0, 4000), Outcome::Read, 44, 1000, 2, 16 },
+        ReadCase { "HeaderSaysMoreThanTheFileHolds", MakeWav(2, 16, 16, 0, 99999, 4000),
+            Outcome::Read, 44, 1000, 2, 16 },
+        ReadCase { "ListChunkAfterTheData", WithListChunk(MakeWav(2, 16, 16, 0, 400, 400), 26),
+            Outcome::Read, 44, 100, 2, 16 },
+        ReadCase { "PadByteOfOdd8BitData", MakeWav(1, 8, 16, 0, 11025, 11026), Outcome::Read, 44,
+            11025, 1, 8 },
         ReadCase {
             "FormatChunkOf18", MakeWav(2, 16, 18, 0, 400, 402), Outcome::Read, 46, 100, 2, 16 },
         ReadCase { "Mono8Bit", MakeWav(1, 8, 16, 0, 8000, 8000), Outcome::Read, 44, 8000, 1, 8 },
@@ -204,6 +222,43 @@ INSTANTIATE_TEST_SUITE_P(All, ReadWavHeaderCases,
         ReadCase { "NoChannels", MakeWav(0, 16, 16, 0, 40, 40), Outcome::Bad },
         ReadCase { "SamplesNarrowerThanAByte", MakeWav(2, 4, 16, 0, 40, 40), Outcome::Bad }),
     [](const auto &row) { return std::string(row.param.pszName); });
+
+TEST(WaveFileUtils, ReadFormatTagNamesTheSampleFormat)
+{
+    struct Row
+    {
+        const char *pszFormat;
+        std::uint32_t nTag;
+    };
+    const Row rows[] = {
+        { "-c 2 -b 16", 1 },
+        { "-c 2 -b 24", 1 }, // extensible, carrying PCM
+        { "-c 6 -b 16", 1 }, // extensible, carrying PCM
+        { "-c 2 -b 32 -e floating-point", 3 },
+    };
+    TempDir dir;
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.pszFormat);
+        const std::string strPath = dir.file("sox.wav");
+        ASSERT_EQ(std::system(("sox -R -n -r 44100 " + std::string(row.pszFormat) + " '" + strPath
+                      + "' synth 0.1 sine 440")
+                                  .c_str()),
+            0);
+        FileStream stream(strPath, FileStream::Mode::ReadOnly);
+        EXPECT_EQ(WaveFileUtils::ReadFormatTag(stream), row.nTag);
+    }
+
+    // The extensible tag in a format chunk too short to carry a sub-format names none.
+    Bytes shortExtensible = MakeWav(2, 16, 18, 0, 40, 40);
+    shortExtensible[20] = 0xFE;
+    shortExtensible[21] = 0xFF;
+    Store(dir.file("short.wav"), shortExtensible);
+    FileStream shortStream(dir.file("short.wav"), FileStream::Mode::ReadOnly);
+    EXPECT_EQ(WaveFileUtils::ReadFormatTag(shortStream), 0u);
+    Store(dir.file("tiny.wav"), Shortened(TrackWav(0), 43));
+    FileStream tinyStream(dir.file("tiny.wav"), FileStream::Mode::ReadOnly);
+    EXPECT_EQ(WaveFileUtils::ReadFormatTag(tinyStream), 0u);
+}
 
 TEST(WaveFileUtils, ReadWavHeaderOfNoStreamThrowsFileOperation)
 {
@@ -243,7 +298,7 @@ TEST(WaveFileUtils, ReadWavHeaderCountsTheFramesOfFilesWrittenBySox)
     for (const Row &row : rows) {
         SCOPED_TRACE(row.pszFormat);
         const std::string strPath = dir.file("sox.wav");
-        ASSERT_EQ(std::system(("sox -n " + std::string(row.pszFormat) + " '" + strPath
+        ASSERT_EQ(std::system(("sox -R -n " + std::string(row.pszFormat) + " '" + strPath
                       + "' synth 1 sine 440")
                                   .c_str()),
             0);

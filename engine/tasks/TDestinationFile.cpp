@@ -1,0 +1,166 @@
+#include "engine/tasks/TDestinationFile.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+#include <utility>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// Room for the dot and the random suffix within the 255 bytes a name may have.
+constexpr std::size_t s_nMaxBaseBytes = 200;
+constexpr int s_nNameAttempts = 64;
+
+// What a rename replaces: the file a link points to rather than the link, so that a link the
+// user chose as the destination goes on pointing at the new contents.
+std::string ReplacedPath(const std::string &strPath)
+{
+    struct stat status
+    { };
+    if (::lstat(strPath.c_str(), &status) != 0 || !S_ISLNK(status.st_mode))
+        return strPath;
+    char szResolved[PATH_MAX] = {};
+    return ::realpath(strPath.c_str(), szResolved) ? std::string(szResolved) : strPath;
+}
+
+std::string FolderOf(const std::string &strPath)
+{
+    const std::string::size_type nSlash = strPath.rfind('/');
+    if (nSlash == std::string::npos)
+        return ".";
+    return nSlash == 0 ? "/" : strPath.substr(0, nSlash);
+}
+
+std::string NameOf(const std::string &strPath)
+{
+    const std::string::size_type nSlash = strPath.rfind('/');
+    return nSlash == std::string::npos ? strPath : strPath.substr(nSlash + 1);
+}
+
+// A hidden name beside the destination that no listing of sound files takes for one.
+std::string TemporaryName(const std::string &strPath, std::mt19937 &random)
+{
+    static const char s_szLetters[] =
+        "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    std::string strSuffix(6, 'x');
+    for (char &c : strSuffix)
+        c = s_szLetters[random() % (sizeof s_szLetters - 1)];
+    const std::string strFolder = FolderOf(strPath);
+    return (strFolder == "/" ? "" : strFolder) + "/." + NameOf(strPath).substr(0, s_nMaxBaseBytes)
+        + "." + strSuffix;
+}
+
+// The folder entry of a rename reaches the disk only with the folder itself.
+void FlushFolder(const std::string &strFolder)
+{
+    const int nDescriptor = ::open(strFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (nDescriptor < 0)
+        return;
+    (void)::fsync(nDescriptor);
+    ::close(nDescriptor);
+}
+
+} // namespace
+
+TDestinationFile::TDestinationFile(
+    std::string strPath, std::string strTemporary, std::unique_ptr<FileStream> pStream)
+    : m_strPath(std::move(strPath))
+    , m_strTemporary(std::move(strTemporary))
+    , m_pStream(std::move(pStream))
+{ }
+
+TDestinationFile::~TDestinationFile()
+{
+    Discard();
+}
+
+void TDestinationFile::Discard()
+{
+    m_pStream.reset();
+    if (!m_bCommitted && !m_bDiscarded)
+        ::unlink(m_strTemporary.c_str());
+    m_bDiscarded = true;
+}
+
+bool TDestinationFile::IsSource(const std::string &strPath, const FileIdentity &source)
+{
+    return FileStream::IdentityOfPath(strPath) == source;
+}
+
+std::unique_ptr<FileStream> TDestinationFile::OpenInPlace(
+    const std::string &strPath, FileStream::Mode mode, const FileIdentity &source)
+{
+    if (IsSource(strPath, source))
+        return nullptr;
+    std::unique_ptr<FileStream> pStream = FileStream::Open(strPath, mode);
+    try {
+        if (pStream && pStream->Identity() != source)
+            return pStream;
+    } catch (const FileStreamError &) { }
+    return nullptr;
+}
+
+std::unique_ptr<TDestinationFile> TDestinationFile::Create(
+    const std::string &strPath, const FileIdentity &source)
+{
+    if (strPath.empty() || IsSource(strPath, source))
+        return nullptr;
+    const std::string strTarget = ReplacedPath(strPath);
+    struct stat existing
+    { };
+    const bool bExists = ::stat(strTarget.c_str(), &existing) == 0;
+    if (bExists && !S_ISREG(existing.st_mode))
+        return nullptr;
+    // Renaming needs only the folder's permission: a file the user may not write is refused
+    // as an open for writing would refuse it.
+    if (bExists && ::access(strTarget.c_str(), W_OK) != 0)
+        return nullptr;
+
+    std::random_device device;
+    std::mt19937 random(device());
+    for (int nAttempt = 0; nAttempt < s_nNameAttempts; ++nAttempt) {
+        std::string strTemporary = TemporaryName(strTarget, random);
+        int nError = 0;
+        std::unique_ptr<FileStream> pStream =
+            FileStream::Open(strTemporary, FileStream::Mode::CreateNew, &nError);
+        if (!pStream) {
+            if (nError == EEXIST)
+                continue;
+            return nullptr;
+        }
+        // A replaced file keeps its permissions; a new one has the process's defaults.
+        if (bExists)
+            (void)::chmod(strTemporary.c_str(), existing.st_mode & 07777);
+        return std::unique_ptr<TDestinationFile>(
+            new TDestinationFile(strTarget, std::move(strTemporary), std::move(pStream)));
+    }
+    return nullptr;
+}
+
+bool TDestinationFile::Commit()
+{
+    if (!m_pStream)
+        return false;
+    try {
+        m_pStream->Flush();
+        m_pStream->Close();
+    } catch (const FileStreamError &) {
+        Discard();
+        return false;
+    }
+    m_pStream.reset();
+    // Replacing is the point here, unlike the no-replace moves of the file tasks.
+    if (std::rename(m_strTemporary.c_str(), m_strPath.c_str()) != 0) {
+        Discard();
+        return false;
+    }
+    m_bCommitted = true;
+    FlushFolder(FolderOf(m_strPath));
+    return true;
+}

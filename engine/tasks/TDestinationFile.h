@@ -1,0 +1,64 @@
+#pragma once
+
+#include "engine/base/FileStream.h"
+
+#include <memory>
+#include <string>
+
+// The file that an import or export writes, made so that a failure never touches what stands
+// at the destination. Create checks the destination against the source, then makes a new
+// temporary file in the destination's folder; the task writes that file through Stream() and
+// Commit puts it in place: written to the disk, closed with its errors checked, and renamed
+// over the destination in one step. Without a successful Commit (a failure, a Cancel, an
+// exception) the destructor removes the temporary file, and the destination keeps every byte.
+// Owned by one task on one thread at a time; it holds no lock and posts nothing.
+class TDestinationFile
+{
+public:
+    ~TDestinationFile();
+
+    TDestinationFile(const TDestinationFile &) = delete;
+    TDestinationFile &operator=(const TDestinationFile &) = delete;
+
+    // Null when strPath names the source, however reached (a link, another hard link), when
+    // something other than a regular file stands there, when the file there may not be
+    // written, or when no file can be made in its folder. The tasks report all of these with
+    // their open-failure text.
+    [[nodiscard]] static std::unique_ptr<TDestinationFile> Create(
+        const std::string &strPath, const FileIdentity &source);
+
+    // The one same-file rule of every task that writes beside a source: true when strPath
+    // names the source's file. A path that cannot be examined names no file, so it is false.
+    [[nodiscard]] static bool IsSource(const std::string &strPath, const FileIdentity &source);
+
+    // For the tasks that write in place (the copy tasks, whose chains write only new names):
+    // opens strPath in mode, never the source. The source is looked for before the open, so
+    // that not even an open for writing reaches it, and again after it, in case the name was
+    // replaced in between. Contents are kept: the caller empties the file when it must. Null
+    // when refused or when the open fails.
+    [[nodiscard]] static std::unique_ptr<FileStream> OpenInPlace(
+        const std::string &strPath, FileStream::Mode mode, const FileIdentity &source);
+
+    // The temporary file; positions, reads and writes as any FileStream. Valid until Commit.
+    [[nodiscard]] FileStream &Stream() { return *m_pStream; }
+    // The destination, the name that Commit replaces.
+    [[nodiscard]] const std::string &Path() const { return m_strPath; }
+    [[nodiscard]] const std::string &TemporaryPath() const { return m_strTemporary; }
+
+    // Flushes to the disk, closes and renames over the destination. False when any of these
+    // fails: the temporary file is then removed and the destination left as it was. After a
+    // Commit, successful or not, Stream() is no longer valid.
+    [[nodiscard]] bool Commit();
+
+private:
+    TDestinationFile(
+        std::string strPath, std::string strTemporary, std::unique_ptr<FileStream> pStream);
+    // Closes and removes the temporary file, once.
+    void Discard();
+
+    std::string m_strPath;
+    std::string m_strTemporary;
+    std::unique_ptr<FileStream> m_pStream;
+    bool m_bCommitted = false;
+    bool m_bDiscarded = false;
+};

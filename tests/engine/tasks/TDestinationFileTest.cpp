@@ -1,0 +1,206 @@
+#include "engine/tasks/TDestinationFile.h"
+
+#include "tests/engine/wave/WavTestBytes.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/TestFifo.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+using WavTestBytes::Bytes;
+using WavTestBytes::Contents;
+namespace fs = std::filesystem;
+
+const Bytes s_old { 'o', 'l', 'd', '!' };
+const Bytes s_new { 'n', 'e', 'w', ' ', 'b', 'y', 't', 'e', 's' };
+
+std::vector<std::string> Names(const TempDir &dir)
+{
+    std::vector<std::string> names;
+    for (const fs::directory_entry &entry : fs::directory_iterator(dir.path()))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+class TDestinationFileTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        WavTestBytes::Store(dir.file("source.wav"), { 1, 2, 3, 4 });
+        source = *FileStream::IdentityOfPath(dir.file("source.wav"));
+    }
+
+    TempDir dir;
+    FileIdentity source;
+};
+
+TEST_F(TDestinationFileTest, CommitReplacesTheDestinationAndKeepsItsPermissions)
+{
+    const std::string strPath = dir.file("out.wav");
+    WavTestBytes::Store(strPath, s_old);
+    fs::permissions(
+        strPath, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+
+    auto pFile = TDestinationFile::Create(strPath, source);
+    ASSERT_NE(pFile, nullptr);
+    pFile->Stream().Write(s_new.data(), s_new.size());
+    EXPECT_EQ(Contents(strPath), s_old) << "nothing reaches the destination before the commit";
+    EXPECT_EQ(fs::path(pFile->TemporaryPath()).parent_path(), dir.path())
+        << "made in the destination's folder, so the rename cannot cross file systems";
+    ASSERT_TRUE(pFile->Commit());
+    pFile.reset();
+
+    EXPECT_EQ(Contents(strPath), s_new);
+    EXPECT_EQ(fs::status(strPath).permissions() & fs::perms::all,
+        fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    EXPECT_EQ(Names(dir), (std::vector<std::string> { "out.wav", "source.wav" }));
+}
+
+TEST_F(TDestinationFileTest, WithoutCommitTheDestinationIsUntouchedAndNothingIsLeft)
+{
+    WavTestBytes::Store(dir.file("out.wav"), s_old);
+    {
+        auto pFile = TDestinationFile::Create(dir.file("out.wav"), source);
+        ASSERT_NE(pFile, nullptr);
+        pFile->Stream().Write(s_new.data(), s_new.size());
+    }
+    EXPECT_EQ(Contents(dir.file("out.wav")), s_old);
+    {
+        auto pFile = TDestinationFile::Create(dir.file("new.wav"), source);
+        ASSERT_NE(pFile, nullptr);
+        pFile->Stream().Write(s_new.data(), s_new.size());
+    }
+    EXPECT_EQ(Names(dir), (std::vector<std::string> { "out.wav", "source.wav" }));
+}
+
+TEST_F(TDestinationFileTest, NewDestinationAppearsOnlyWithTheCommit)
+{
+    const std::string strPath = dir.file("new.wav");
+    auto pFile = TDestinationFile::Create(strPath, source);
+    ASSERT_NE(pFile, nullptr);
+    EXPECT_FALSE(fs::exists(strPath));
+    pFile->Stream().Write(s_new.data(), s_new.size());
+    ASSERT_TRUE(pFile->Commit());
+    EXPECT_EQ(Contents(strPath), s_new);
+    EXPECT_FALSE(pFile->Commit()) << "a second commit has nothing to put in place";
+    EXPECT_EQ(Contents(strPath), s_new);
+}
+
+TEST_F(TDestinationFileTest, LinkAsDestinationKeepsPointingAtTheNewContents)
+{
+    WavTestBytes::Store(dir.file("target.wav"), s_old);
+    fs::create_symlink(dir.file("target.wav"), dir.file("link.wav"));
+    auto pFile = TDestinationFile::Create(dir.file("link.wav"), source);
+    ASSERT_NE(pFile, nullptr);
+    pFile->Stream().Write(s_new.data(), s_new.size());
+    ASSERT_TRUE(pFile->Commit());
+    EXPECT_TRUE(fs::is_symlink(dir.file("link.wav")));
+    EXPECT_EQ(Contents(dir.file("target.wav")), s_new);
+}
+
+TEST_F(TDestinationFileTest, FailedRenameRemovesTheTemporaryFile)
+{
+    auto pFile = TDestinationFile::Create(dir.file("out.wav"), source);
+    ASSERT_NE(pFile, nullptr);
+    pFile->Stream().Write(s_new.data(), s_new.size());
+    // A folder took the name meanwhile: a file cannot replace it.
+    fs::create_directory(dir.file("out.wav"));
+    EXPECT_FALSE(pFile->Commit());
+    EXPECT_TRUE(fs::is_directory(dir.file("out.wav")));
+    EXPECT_EQ(Names(dir), (std::vector<std::string> { "out.wav", "source.wav" }));
+}
+
+struct RefusalCase
+{
+    const char *pszName;
+    // Makes what stands at the destination; returns its path.
+    std::string (*make)(const TempDir &dir);
+};
+
+void PrintTo(const RefusalCase &row, std::ostream *pStream)
+{
+    *pStream << row.pszName;
+}
+
+class TDestinationFileRefusal : public TDestinationFileTest,
+                                public ::testing::WithParamInterface<RefusalCase>
+{ };
+
+TEST_P(TDestinationFileRefusal, RefusesAndChangesNothing)
+{
+    const std::string strPath = GetParam().make(dir);
+    const std::vector<std::string> before = Names(dir);
+    EXPECT_EQ(TDestinationFile::Create(strPath, source), nullptr);
+    EXPECT_EQ(Names(dir), before);
+    EXPECT_EQ(Contents(dir.file("source.wav")), Bytes({ 1, 2, 3, 4 }));
+}
+
+INSTANTIATE_TEST_SUITE_P(All, TDestinationFileRefusal,
+    ::testing::Values(
+        RefusalCase { "TheSourceItself", [](const TempDir &d) { return d.file("source.wav"); } },
+        RefusalCase { "TheSourceThroughALink",
+            [](const TempDir &d) {
+                fs::create_symlink(d.file("source.wav"), d.file("link.wav"));
+                return d.file("link.wav");
+            } },
+        RefusalCase { "TheSourceUnderAnotherName",
+            [](const TempDir &d) {
+                fs::create_hard_link(d.file("source.wav"), d.file("hard.wav"));
+                return d.file("hard.wav");
+            } },
+        RefusalCase { "AFolder",
+            [](const TempDir &d) {
+                fs::create_directory(d.file("folder.wav"));
+                return d.file("folder.wav");
+            } },
+        RefusalCase { "AFifo",
+            [](const TempDir &d) {
+                ::mkfifo(d.file("pipe.wav").c_str(), 0600);
+                return d.file("pipe.wav");
+            } },
+        RefusalCase { "AMissingFolder", [](const TempDir &d) { return d.file("none/out.wav"); } },
+        RefusalCase { "NoPath", [](const TempDir &) { return std::string(); } }),
+    [](const auto &row) { return std::string(row.param.pszName); });
+
+TEST_F(TDestinationFileTest, ReadOnlyDestinationIsRefused)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root may write any file, so nothing is read-only to this process";
+    WavTestBytes::Store(dir.file("locked.wav"), s_old);
+    fs::permissions(dir.file("locked.wav"), fs::perms::owner_read);
+    EXPECT_EQ(TDestinationFile::Create(dir.file("locked.wav"), source), nullptr);
+    EXPECT_EQ(Contents(dir.file("locked.wav")), s_old);
+}
+
+TEST_F(TDestinationFileTest, OpenInPlaceRefusesOnlyTheSourceAndKeepsContents)
+{
+    fs::create_symlink(dir.file("source.wav"), dir.file("link.wav"));
+    EXPECT_EQ(
+        TDestinationFile::OpenInPlace(dir.file("link.wav"), FileStream::Mode::OpenOrCreate, source),
+        nullptr);
+    EXPECT_EQ(TDestinationFile::OpenInPlace(
+                  dir.file("source.wav"), FileStream::Mode::OpenOrCreate, source),
+        nullptr);
+    EXPECT_EQ(Contents(dir.file("source.wav")), Bytes({ 1, 2, 3, 4 }));
+
+    WavTestBytes::Store(dir.file("other.wav"), s_old);
+    auto pStream = TDestinationFile::OpenInPlace(
+        dir.file("other.wav"), FileStream::Mode::OpenOrCreate, source);
+    ASSERT_NE(pStream, nullptr);
+    EXPECT_EQ(pStream->Size(), std::int64_t(s_old.size()));
+    EXPECT_NE(TDestinationFile::OpenInPlace(
+                  dir.file("fresh.wav"), FileStream::Mode::OpenOrCreate, source),
+        nullptr);
+    EXPECT_TRUE(fs::exists(dir.file("fresh.wav")));
+}
+
+} // namespace
