@@ -49,6 +49,8 @@ private:
     std::int32_t m_nChannels = 0;
     std::unique_ptr<TDestinationFile> m_pDst;
     std::int64_t m_nFramesWritten = 0;
+    // A decoded piece widened to two channels, kept from piece to piece.
+    WaveFileUtils::t_vecSamples m_vWidened;
 };
 
 using TTaskImportOggPtr = ZBaseObjectTypedPtr<TTaskImportOgg>;
