@@ -230,6 +230,12 @@ bool TTaskImportOgg::Import()
     }
 
     decoder.Clear();
+    try {
+        WritePending();
+    } catch (const std::exception &) {
+        Fail(s_pszWriteData);
+        return false;
+    }
     Complete();
     if (!FormatFiles::CommitWav(
             *m_pDst, m_nFramesWritten, s_nTrackRate, s_nTrackChannels, s_nTrackBits)) {
@@ -244,17 +250,12 @@ bool TTaskImportOgg::WriteDecoded(
 {
     const bool bStereo = m_nChannels == 2;
     const auto nFrames = static_cast<std::size_t>(nBytes / (bStereo ? 4 : 2));
+    // Decoded pieces are small: they are gathered so that a system call writes many.
     const auto write = [this](const void *pFrames, std::size_t nCount) {
-        if (nCount == 0)
-            return;
-        const auto nBytesToWrite = static_cast<std::int32_t>(nCount * s_nTrackFrameBytes);
-        const std::int32_t nWritten =
-            WriteFrames(m_pDst->Stream(), WaveFileUtils::GetWavHeaderSize(), m_nFramesWritten,
-                static_cast<const std::uint8_t *>(pFrames), nBytesToWrite);
-        m_nFramesWritten += std::clamp(nWritten, 0, nBytesToWrite) / s_nTrackFrameBytes;
-        // Short of a throw, a write that took fewer bytes is as failed.
-        if (nWritten != nBytesToWrite)
-            throw ShortWrite();
+        const auto *pFirst = static_cast<const std::uint8_t *>(pFrames);
+        m_vPending.insert(m_vPending.end(), pFirst, pFirst + nCount * s_nTrackFrameBytes);
+        if (m_vPending.size() >= s_nWriteBytes)
+            WritePending();
     };
     try {
         // Decoded 16-bit stereo at the track's rate already is the track format.
@@ -276,6 +277,20 @@ bool TTaskImportOgg::WriteDecoded(
         return false;
     }
     return true;
+}
+
+void TTaskImportOgg::WritePending()
+{
+    if (m_vPending.empty())
+        return;
+    const auto nBytes = static_cast<std::int32_t>(m_vPending.size());
+    const std::int32_t nWritten = WriteFrames(m_pDst->Stream(), WaveFileUtils::GetWavHeaderSize(),
+        m_nFramesWritten, m_vPending.data(), nBytes);
+    m_nFramesWritten += std::clamp(nWritten, 0, nBytes) / s_nTrackFrameBytes;
+    m_vPending.clear();
+    // Short of a throw, a write that took fewer bytes is as failed.
+    if (nWritten != nBytes)
+        throw ShortWrite();
 }
 
 std::int32_t TTaskImportOgg::ReadFrames(FileStream &stream, std::int64_t nDataOffset,
