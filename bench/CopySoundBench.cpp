@@ -1,8 +1,9 @@
 // Copies a track-format WAV of the given size with TTaskCopySound through a task engine and
 // with `cp`, on warm caches, and prints the task's time as a ratio of cp's: once with a window
-// that receives every progress message, as the progress dialog does, and once with notify
-// window 0, which shows what the messages cost. A subclass that passes every block through
-// its own WriteFrames, as the effects do, shows the copy through the hooks.
+// that receives the progress messages, as the progress dialog does, and once with notify
+// window 0, which shows what the messages cost; and against a plain 32 KiB read/write loop. A
+// subclass that passes every block through its own WriteFrames, as the effects do, shows the copy
+// through the hooks.
 
 #include "engine/base/FileStream.h"
 #include "engine/tasks/TTaskCopySound.h"
@@ -133,6 +134,24 @@ double CopyWithCp(const std::string &from, const std::string &to)
     return dSeconds;
 }
 
+// What a plain program does: the whole file in 32 KiB blocks from offset 0, a positioned read
+// and a positioned write each, until the file is closed.
+double CopyWithLoop(const std::string &from, const std::string &to)
+{
+    const auto start = Clock::now();
+    FileStream source(from, FileStream::Mode::ReadOnly);
+    FileStream destination(to, FileStream::Mode::Create);
+    std::vector<std::uint8_t> block(TTaskCopySound::s_nBlockBytes);
+    for (std::int64_t nAt = 0;;) {
+        const std::size_t nRead = source.ReadAt(block.data(), block.size(), nAt);
+        if (nRead == 0)
+            break;
+        destination.WriteAt(block.data(), nRead, nAt);
+        nAt += static_cast<std::int64_t>(nRead);
+    }
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
 // With bNotify false the engine posts nothing, and the end is seen by polling a task that runs
 // after the copy.
 double CopyWithTask(
@@ -190,11 +209,14 @@ int main(int argc, char *argv[])
     CopyWithCp(source, byCp);
     CopyWithTask(source, byTask, true, nProgress, false);
     bool bSame = SameBytes(source, byTask);
+    double dBestLoop = 1e30;
     double dBestCp = 1e30;
     double dBestTask = 1e30;
     double dBestSilent = 1e30;
     double dBestHooked = 1e30;
     for (int i = 0; i < nRounds; ++i) {
+        std::filesystem::remove(byCp);
+        dBestLoop = std::min(dBestLoop, CopyWithLoop(source, byCp));
         std::filesystem::remove(byCp);
         dBestCp = std::min(dBestCp, CopyWithCp(source, byCp));
         std::filesystem::remove(byTask);
@@ -210,6 +232,7 @@ int main(int argc, char *argv[])
     }
     std::printf("track: %lld MiB (%lld frames), best of %d rounds, warm cache\n",
         static_cast<long long>(nMegabytes), static_cast<long long>(nFrames), nRounds);
+    std::printf("32 KiB pread/pwrite loop:       %.3f s\n", dBestLoop);
     std::printf("cp:                             %.3f s\n", dBestCp);
     std::printf(
         "TTaskCopySound, progress window: %.3f s (%ld progress messages)\n", dBestTask, nProgress);
@@ -217,5 +240,7 @@ int main(int argc, char *argv[])
     std::printf("through the hooks, progress window: %.3f s\n", dBestHooked);
     std::printf("ratio task/cp:  %.2f (notify window 0: %.2f, through the hooks: %.2f)\n",
         dBestTask / dBestCp, dBestSilent / dBestCp, dBestHooked / dBestCp);
+    std::printf("ratio task/loop: %.2f (notify window 0: %.2f, through the hooks: %.2f)\n",
+        dBestTask / dBestLoop, dBestSilent / dBestLoop, dBestHooked / dBestLoop);
     return 0;
 }

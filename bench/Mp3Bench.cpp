@@ -164,7 +164,7 @@ int main(int argc, char **argv)
                 QString::fromStdString(track), QString::fromStdString(lameMp3) });
         });
     Compare(
-        "MP3 import, 10 minutes, 128 kbit/s stereo", "lame --decode", 1.1,
+        "MP3 import, 10 minutes, 128 kbit/s stereo", "lame --decode", 1.02,
         [&] { return RunTask(new TTaskImportMp3("SrcFile", "DstFile"), lameMp3, imported); },
         [&] {
             return RunLame(

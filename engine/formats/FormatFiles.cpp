@@ -20,15 +20,14 @@ std::string LongFileName(const std::string &path)
 std::int32_t ReadAt(
     FileStream &stream, std::int64_t nPosition, std::uint8_t *pBuffer, std::int32_t nCount)
 {
-    stream.Seek(nPosition);
-    return static_cast<std::int32_t>(stream.Read(pBuffer, static_cast<std::size_t>(nCount)));
+    return static_cast<std::int32_t>(
+        stream.ReadAt(pBuffer, static_cast<std::size_t>(nCount), nPosition));
 }
 
 std::int32_t WriteAt(
     FileStream &stream, std::int64_t nPosition, const std::uint8_t *pBuffer, std::int32_t nCount)
 {
-    stream.Seek(nPosition);
-    stream.Write(pBuffer, static_cast<std::size_t>(nCount));
+    stream.WriteAt(pBuffer, static_cast<std::size_t>(nCount), nPosition);
     return nCount;
 }
 

@@ -15,7 +15,8 @@ namespace FormatFiles {
 [[nodiscard]] std::string LongFileName(const std::string &path);
 
 // Up to nCount bytes from nPosition on; fewer only where the file ends. A failure throws
-// FileStreamError.
+// FileStreamError. Both read and write at the position given, without a seek: the stream's
+// own position is left where it was.
 [[nodiscard]] std::int32_t ReadAt(
     FileStream &stream, std::int64_t nPosition, std::uint8_t *pBuffer, std::int32_t nCount);
 // All nCount bytes at nPosition, or FileStreamError; returns nCount.

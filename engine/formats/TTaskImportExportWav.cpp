@@ -150,9 +150,9 @@ bool TTaskImportExportWav::Convert()
         if (nRead <= 0)
             break;
 
-        widened.clear();
-        for (std::int64_t nAt = 0; nAt + nSrcFrameBytes <= nRead; nAt += nSrcFrameBytes)
-            widened.push_back(WaveFileUtils::BytesToSample(&m_vBuffer[nAt], bSrc16, bSrcStereo));
+        widened.resize(static_cast<std::size_t>(nRead / nSrcFrameBytes));
+        WaveFileUtils::BytesToSamples(
+            m_vBuffer.data(), widened.size(), bSrc16, bSrcStereo, widened.data());
         const WaveFileUtils::t_vecSamples *pOutput = &widened;
         if (!bSameRate) {
             resampled.clear();
@@ -163,9 +163,9 @@ bool TTaskImportExportWav::Convert()
             }
             pOutput = &resampled;
         }
-        bytes.clear();
-        for (const WaveFileUtils::Sample &sample : *pOutput)
-            WaveFileUtils::SampleToBytes(sample, bytes, bDst16, bDstStereo);
+        bytes.resize(pOutput->size() * static_cast<std::size_t>(nDstFrameBytes));
+        WaveFileUtils::SamplesToBytes(
+            pOutput->data(), pOutput->size(), bDst16, bDstStereo, bytes.data());
 
         std::int32_t nWritten = 0;
         if (!bytes.empty() && !HasFailed()) {

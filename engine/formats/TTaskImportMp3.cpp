@@ -88,9 +88,8 @@ TTaskImportMp3::~TTaskImportMp3() = default;
 std::int32_t TTaskImportMp3::ReadFrames(
     FileStream &stream, std::uint8_t *pBuffer, std::int32_t nCount)
 {
-    stream.Seek(m_nReadPosition);
-    const auto nRead =
-        static_cast<std::int32_t>(stream.Read(pBuffer, static_cast<std::size_t>(nCount)));
+    const auto nRead = static_cast<std::int32_t>(
+        stream.ReadAt(pBuffer, static_cast<std::size_t>(nCount), m_nReadPosition));
     m_nReadPosition += nRead;
     return nRead;
 }
@@ -98,8 +97,7 @@ std::int32_t TTaskImportMp3::ReadFrames(
 std::int32_t TTaskImportMp3::WriteFrames(FileStream &stream, std::int64_t nDataOffset,
     std::int64_t nFrame, const std::uint8_t *pBuffer, std::int32_t nByteCount)
 {
-    stream.Seek(nDataOffset + 4 * nFrame);
-    stream.Write(pBuffer, static_cast<std::size_t>(nByteCount));
+    stream.WriteAt(pBuffer, static_cast<std::size_t>(nByteCount), nDataOffset + 4 * nFrame);
     return nByteCount;
 }
 
@@ -276,18 +274,19 @@ bool TTaskImportMp3::Decode(TMp3Decoder &decoder, const StreamFormat &format)
         }
         while (nResult == TMp3Decoder::s_nFrame) {
             bDecodedAny = true;
-            vDecoded.clear();
-            for (std::size_t nAt = 0; nAt + nStep <= static_cast<std::size_t>(nBytesDone);
-                 nAt += nStep) {
-                if (nSkip > 0)
-                    --nSkip;
-                else
-                    vDecoded.push_back(
-                        WaveFileUtils::BytesToSample(&output[nAt], true, format.m_bStereo));
-            }
+            // The frames of the delay are dropped; the rest are widened, at the track's rate
+            // straight into those pending (which for stereo is a copy of the bytes).
+            const std::size_t nFrames = static_cast<std::size_t>(std::max(nBytesDone, 0)) / nStep;
+            const auto nDrop = static_cast<std::size_t>(
+                std::clamp<std::int64_t>(nSkip, 0, static_cast<std::int64_t>(nFrames)));
+            nSkip -= static_cast<std::int64_t>(nDrop);
+            WaveFileUtils::t_vecSamples &widened =
+                format.m_nRate == s_nTrackRate ? vPending : vDecoded;
+            const std::size_t nAt = format.m_nRate == s_nTrackRate ? vPending.size() : 0;
+            widened.resize(nAt + nFrames - nDrop);
+            WaveFileUtils::BytesToSamples(output.data() + nDrop * nStep, nFrames - nDrop, true,
+                format.m_bStereo, widened.data() + nAt);
             try {
-                if (format.m_nRate == s_nTrackRate)
-                    vPending.insert(vPending.end(), vDecoded.begin(), vDecoded.end());
                 for (std::size_t nFirst = 0;
                      format.m_nRate != s_nTrackRate && nFirst < vDecoded.size(); nFirst += nPiece) {
                     WaveFileUtils::Resample(resampler, vDecoded.data() + nFirst,

@@ -230,6 +230,12 @@ bool TTaskImportOgg::Import()
     }
 
     decoder.Clear();
+    try {
+        WritePending();
+    } catch (const std::exception &) {
+        Fail(s_pszWriteData);
+        return false;
+    }
     Complete();
     if (!FormatFiles::CommitWav(
             *m_pDst, m_nFramesWritten, s_nTrackRate, s_nTrackChannels, s_nTrackBits)) {
@@ -243,34 +249,48 @@ bool TTaskImportOgg::WriteDecoded(
     WaveFileUtils::resample_struct &resampler, const std::uint8_t *pBytes, std::int64_t nBytes)
 {
     const bool bStereo = m_nChannels == 2;
-    const std::int64_t nFrameBytes = bStereo ? 4 : 2;
-    WaveFileUtils::t_vecSamples widened;
-    widened.reserve(static_cast<std::size_t>(nBytes / nFrameBytes));
-    for (std::int64_t nAt = 0; nAt + nFrameBytes <= nBytes; nAt += nFrameBytes)
-        widened.push_back(WaveFileUtils::BytesToSample(pBytes + nAt, true, bStereo));
-
-    const auto write = [this](const WaveFileUtils::t_vecSamples &frames) {
-        if (frames.empty())
-            return;
-        const auto nCount = static_cast<std::int32_t>(frames.size() * s_nTrackFrameBytes);
-        const std::int32_t nWritten =
-            WriteFrames(m_pDst->Stream(), WaveFileUtils::GetWavHeaderSize(), m_nFramesWritten,
-                reinterpret_cast<const std::uint8_t *>(frames.data()), nCount);
-        m_nFramesWritten += std::clamp(nWritten, 0, nCount) / s_nTrackFrameBytes;
-        // Short of a throw, a write that took fewer bytes is as failed.
-        if (nWritten != nCount)
-            throw ShortWrite();
+    const auto nFrames = static_cast<std::size_t>(nBytes / (bStereo ? 4 : 2));
+    // Decoded pieces are small: they are gathered so that a system call writes many.
+    const auto write = [this](const void *pFrames, std::size_t nCount) {
+        const auto *pFirst = static_cast<const std::uint8_t *>(pFrames);
+        m_vPending.insert(m_vPending.end(), pFirst, pFirst + nCount * s_nTrackFrameBytes);
+        if (m_vPending.size() >= s_nWriteBytes)
+            WritePending();
     };
     try {
+        // Decoded 16-bit stereo at the track's rate already is the track format.
+        if (m_nRate == s_nTrackRate && bStereo) {
+            write(pBytes, nFrames);
+            return true;
+        }
+        m_vWidened.resize(nFrames);
+        WaveFileUtils::BytesToSamples(pBytes, nFrames, true, bStereo, m_vWidened.data());
         if (m_nRate == s_nTrackRate)
-            write(widened);
+            write(m_vWidened.data(), m_vWidened.size());
         else
-            WaveFileUtils::ResampleInBlocks(resampler, widened.data(), widened.size(), write);
+            WaveFileUtils::ResampleInBlocks(resampler, m_vWidened.data(), m_vWidened.size(),
+                [&write](const WaveFileUtils::t_vecSamples &frames) {
+                    write(frames.data(), frames.size());
+                });
     } catch (const std::exception &) {
         Fail(s_pszWriteData);
         return false;
     }
     return true;
+}
+
+void TTaskImportOgg::WritePending()
+{
+    if (m_vPending.empty())
+        return;
+    const auto nBytes = static_cast<std::int32_t>(m_vPending.size());
+    const std::int32_t nWritten = WriteFrames(m_pDst->Stream(), WaveFileUtils::GetWavHeaderSize(),
+        m_nFramesWritten, m_vPending.data(), nBytes);
+    m_nFramesWritten += std::clamp(nWritten, 0, nBytes) / s_nTrackFrameBytes;
+    m_vPending.clear();
+    // Short of a throw, a write that took fewer bytes is as failed.
+    if (nWritten != nBytes)
+        throw ShortWrite();
 }
 
 std::int32_t TTaskImportOgg::ReadFrames(FileStream &stream, std::int64_t nDataOffset,

@@ -18,6 +18,7 @@ class TTaskImportOgg : public TTaskPercent
 {
 public:
     static constexpr std::int32_t s_nPcmBytes = 32768;
+    static constexpr std::size_t s_nWriteBytes = 256 * 1024;
 
     TTaskImportOgg(const std::string &srcKey, const std::string &dstKey);
     ~TTaskImportOgg() override;
@@ -37,6 +38,8 @@ private:
     bool Import();
     // Hands the decoded bytes to the destination, through the resampler when the rate is not
     // the track's. False after a failed write.
+    // Writes the pending bytes behind the frames written; a failure throws.
+    void WritePending();
     bool WriteDecoded(
         WaveFileUtils::resample_struct &resampler, const std::uint8_t *pBytes, std::int64_t nBytes);
 
@@ -49,6 +52,10 @@ private:
     std::int32_t m_nChannels = 0;
     std::unique_ptr<TDestinationFile> m_pDst;
     std::int64_t m_nFramesWritten = 0;
+    // A decoded piece widened to two channels, kept from piece to piece.
+    WaveFileUtils::t_vecSamples m_vWidened;
+    // Track-format bytes not yet written, up to about s_nWriteBytes.
+    WaveFileUtils::t_vecBytes m_vPending;
 };
 
 using TTaskImportOggPtr = ZBaseObjectTypedPtr<TTaskImportOgg>;

@@ -1,6 +1,7 @@
 #include "engine/tasks/TDestinationFile.h"
 
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -73,15 +74,48 @@ TDestinationFile::TDestinationFile(
     : m_strPath(std::move(strPath))
     , m_strTemporary(std::move(strTemporary))
     , m_pStream(std::move(pStream))
-{ }
+    , m_pWriteBehindFile(m_pStream->DuplicateFile("rb"), &std::fclose)
+{
+    // Without a descriptor of its own, Commit flushes everything itself.
+    if (m_pWriteBehindFile)
+        m_writeBehind = std::thread([this] { WriteBehind(); });
+}
 
 TDestinationFile::~TDestinationFile()
 {
     Discard();
 }
 
+void TDestinationFile::WriteBehind()
+{
+    const int nDescriptor = fileno(m_pWriteBehindFile.get());
+    std::unique_lock lock(m_writeBehindMutex);
+    while (!m_writeBehindWake.wait_for(
+        lock, std::chrono::milliseconds(s_nWriteBehindMs), [this] { return m_bWriteBehindStop; })) {
+        lock.unlock();
+        if (::fdatasync(nDescriptor) != 0 && errno != EINVAL && errno != EROFS)
+            m_bWriteBehindFailed = true;
+        lock.lock();
+    }
+}
+
+bool TDestinationFile::StopWriteBehind()
+{
+    if (m_writeBehind.joinable()) {
+        {
+            std::lock_guard lock(m_writeBehindMutex);
+            m_bWriteBehindStop = true;
+        }
+        m_writeBehindWake.notify_all();
+        m_writeBehind.join();
+    }
+    m_pWriteBehindFile.reset();
+    return !m_bWriteBehindFailed;
+}
+
 void TDestinationFile::Discard()
 {
+    StopWriteBehind();
     m_pStream.reset();
     if (!m_bCommitted && !m_bDiscarded)
         ::unlink(m_strTemporary.c_str());
@@ -147,6 +181,11 @@ bool TDestinationFile::Commit()
 {
     if (!m_pStream)
         return false;
+    // A flush behind that failed lost data that the last flush may not hear of.
+    if (!StopWriteBehind()) {
+        Discard();
+        return false;
+    }
     try {
         m_pStream->Flush();
         m_pStream->Close();

@@ -2,8 +2,13 @@
 
 #include "engine/base/FileStream.h"
 
+#include <atomic>
+#include <condition_variable>
+#include <cstdio>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 
 // The file that an import or export writes, made so that a failure never touches what stands
 // at the destination. Create checks the destination against the source, then makes a new
@@ -11,7 +16,9 @@
 // Commit puts it in place: written to the disk, closed with its errors checked, and renamed
 // over the destination in one step. Without a successful Commit (a failure, a Cancel, an
 // exception) the destructor removes the temporary file, and the destination keeps every byte.
-// Owned by one task on one thread at a time; it holds no lock and posts nothing.
+// While the file is written, a thread of its own hands what has been written to the disk every
+// s_nWriteBehindMs, so that Commit's flush waits only for the last moments' data.
+// Owned by one task on one thread at a time; it posts nothing.
 class TDestinationFile
 {
 public:
@@ -50,15 +57,29 @@ public:
     // Commit, successful or not, Stream() is no longer valid.
     [[nodiscard]] bool Commit();
 
+    static constexpr int s_nWriteBehindMs = 100;
+
 private:
     TDestinationFile(
         std::string strPath, std::string strTemporary, std::unique_ptr<FileStream> pStream);
     // Closes and removes the temporary file, once.
     void Discard();
+    // Ends the writing behind, once; false when one of its flushes failed.
+    bool StopWriteBehind();
+    void WriteBehind();
 
     std::string m_strPath;
     std::string m_strTemporary;
     std::unique_ptr<FileStream> m_pStream;
     bool m_bCommitted = false;
     bool m_bDiscarded = false;
+
+    // A descriptor of the temporary file's own, for the thread that writes behind: its flush
+    // failures are kept in m_bWriteBehindFailed, as the kernel reports each only once.
+    std::unique_ptr<std::FILE, int (*)(std::FILE *)> m_pWriteBehindFile { nullptr, &std::fclose };
+    std::mutex m_writeBehindMutex;
+    std::condition_variable m_writeBehindWake;
+    bool m_bWriteBehindStop = false;
+    std::atomic<bool> m_bWriteBehindFailed { false };
+    std::thread m_writeBehind;
 };

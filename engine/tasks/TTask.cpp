@@ -5,6 +5,7 @@
 #include "engine/tasks/TTaskDoerAutoLock.h"
 
 #include <algorithm>
+#include <chrono>
 #include <limits>
 
 namespace {
@@ -13,6 +14,13 @@ std::int32_t NextTaskId()
 {
     static std::atomic<std::int32_t> s_nNextId { 1 };
     return s_nNextId.fetch_add(1, std::memory_order_relaxed);
+}
+
+std::int64_t SteadyNanoseconds()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+        std::chrono::steady_clock::now().time_since_epoch())
+        .count();
 }
 
 } // namespace
@@ -69,14 +77,26 @@ void TTask::Restart()
 
 void TTask::PostProgress() const
 {
-    TTaskDoerAutoLock lock(m_pDoer);
-    if (lock)
-        lock->PostProgress(m_nId);
+    const std::int64_t nNow = SteadyNanoseconds();
+    const std::int64_t nLast = m_nLastPostNs.load(std::memory_order_relaxed);
+    if (nLast != s_nNeverPosted && nNow - nLast < std::int64_t(s_nProgressIntervalMs) * 1000000)
+        return;
+    m_nLastPostNs.store(nNow, std::memory_order_relaxed);
+    Post();
 }
 
 void TTask::PostFinished() const
 {
-    PostProgress();
+    // The next message starts another run, and is posted whenever it comes.
+    m_nLastPostNs.store(s_nNeverPosted, std::memory_order_relaxed);
+    Post();
+}
+
+void TTask::Post() const
+{
+    TTaskDoerAutoLock lock(m_pDoer);
+    if (lock)
+        lock->PostProgress(m_nId);
 }
 
 ZPropStorePtr TTask::GetPropStore() const

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -40,9 +41,14 @@ public:
     // Clears this task's stopped flag and starts its engine for another pass.
     void Restart();
 
-    // Both post WM_TASK_PROGRESS with this task's id to the engine's notify window.
+    // Both post WM_TASK_PROGRESS with this task's id to the engine's notify window. Progress
+    // is posted at most once every s_nProgressIntervalMs (the first of a run always): the
+    // window reads the sums back, so a message close behind the last one shows nothing new.
+    // The end of a run is always posted.
     void PostProgress() const;
     void PostFinished() const;
+
+    static constexpr int s_nProgressIntervalMs = 4;
 
     // Empty when the task has no engine.
     [[nodiscard]] ZPropStorePtr GetPropStore() const;
@@ -58,9 +64,16 @@ protected:
     [[nodiscard]] const std::atomic<TTaskDoer *> &DoerPointer() const { return m_pDoer; }
 
 private:
+    static constexpr std::int64_t s_nNeverPosted = std::numeric_limits<std::int64_t>::min();
+
+    // Posts WM_TASK_PROGRESS now, whatever the pace.
+    void Post() const;
+
     // Written under the engine's lock or the engine lifetime lock, read by any thread.
     std::atomic<TTaskDoer *> m_pDoer { nullptr };
     std::atomic<bool> m_bStopped { false };
+    // When this task last posted progress in this run, in steady-clock nanoseconds.
+    mutable std::atomic<std::int64_t> m_nLastPostNs { s_nNeverPosted };
     const std::int32_t m_nId;
 };
 

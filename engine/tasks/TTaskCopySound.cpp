@@ -12,6 +12,8 @@ namespace {
 
 constexpr std::int64_t s_nFrameBytes = 4;
 constexpr std::int64_t s_nBlockFrames = TTaskCopySound::s_nBlockBytes / s_nFrameBytes;
+// Blocks the kernel moves in one call.
+constexpr std::int64_t s_nKernelBlocks = 32;
 constexpr std::int64_t s_nTrackHeaderSize = 44;
 constexpr std::int32_t s_nTrackRate = 44100;
 constexpr std::int32_t s_nTrackChannels = 2;
@@ -184,32 +186,41 @@ void TTaskCopySound::DoTask()
         m_nFramesRead = 0;
         m_nFramesWritten = 0;
         // With no effect between reading and writing, the kernel can move the blocks itself.
-        const bool bInKernel = typeid(*this) == typeid(TTaskCopySound);
+        bool bInKernel = typeid(*this) == typeid(TTaskCopySound);
         while (m_strError.empty() && !IsStopped() && m_nFramesRead < nCount) {
-            const auto nBytes = static_cast<std::int32_t>(
-                std::min((nCount - m_nFramesRead) * s_nFrameBytes, std::int64_t(s_nBlockBytes)));
+            const std::int64_t nLeft = (nCount - m_nFramesRead) * s_nFrameBytes;
+            if (bInKernel) {
+                const std::int64_t nBytes = std::min(nLeft, NextKernelBytes());
+                if (CopyInKernel(nBytes)) {
+                    m_nFramesRead += nBytes / s_nFrameBytes;
+                    m_nFramesWritten += nBytes / s_nFrameBytes;
+                    RaiseDone(static_cast<std::int32_t>(
+                        m_nDone + (nBytes + s_nBlockBytes - 1) / s_nBlockBytes));
+                    PostProgress();
+                    continue;
+                }
+                // What the kernel could not move whole goes through the hooks from here on,
+                // which also tell a read failure from a write failure.
+                bInKernel = false;
+            }
+            const auto nBytes =
+                static_cast<std::int32_t>(std::min(nLeft, std::int64_t(s_nBlockBytes)));
             std::int32_t nRead = 0;
             std::int32_t nWritten = 0;
-            const bool bMoved = bInKernel && CopyInKernel(nBytes);
-            if (bMoved) {
-                nRead = nBytes;
-                nWritten = nBytes;
-            } else {
-                try {
-                    // A task without a source makes its frames; it is handed the destination
-                    // only so that the hook always sees an open stream.
-                    FileStream &source = m_bWithoutSource ? *m_pDst : *m_pSrc;
-                    nRead = ReadFrames(source, m_nSrcDataOffset, m_nFirst + m_nFramesRead,
-                        m_vBuffer.data(), nBytes);
-                } catch (const std::exception &) {
-                    Fail(s_pszReadData);
-                    nRead = 0;
-                }
-                // A source that ends early would otherwise be read again without end.
-                if (nRead <= 0 && m_strError.empty())
-                    Fail(s_pszReadData);
+            try {
+                // A task without a source makes its frames; it is handed the destination only so
+                // that the hook always sees an open stream.
+                FileStream &source = m_bWithoutSource ? *m_pDst : *m_pSrc;
+                nRead = ReadFrames(
+                    source, m_nSrcDataOffset, m_nFirst + m_nFramesRead, m_vBuffer.data(), nBytes);
+            } catch (const std::exception &) {
+                Fail(s_pszReadData);
+                nRead = 0;
             }
-            if (!bMoved && nRead > 0 && m_strError.empty()) {
+            // A source that ends early would otherwise be read again without end.
+            if (nRead <= 0 && m_strError.empty())
+                Fail(s_pszReadData);
+            if (nRead > 0 && m_strError.empty()) {
                 try {
                     nWritten = WriteFrames(*m_pDst, s_nTrackHeaderSize,
                         m_nDstStart + m_nFramesWritten, m_vBuffer.data(), nRead);
@@ -269,10 +280,17 @@ std::int64_t TTaskCopySound::GetDestFrameCount() const
     return m_nDstFrames;
 }
 
-bool TTaskCopySound::CopyInKernel(std::int32_t nBytes)
+std::int64_t TTaskCopySound::NextKernelBytes() const
 {
-    // A block that the kernel cannot move whole is moved again through the hooks, which also
-    // tell a read failure from a write failure.
+    // ext4 writes blocks that straddle 32 KiB boundaries of the file markedly slower, and every
+    // call costs its own time: the kernel moves whole runs of blocks, the first of them ending
+    // on a boundary. The units still count 32 KiB blocks.
+    const std::int64_t nTo = s_nTrackHeaderSize + s_nFrameBytes * (m_nDstStart + m_nFramesWritten);
+    return s_nKernelBlocks * s_nBlockBytes - nTo % s_nBlockBytes;
+}
+
+bool TTaskCopySound::CopyInKernel(std::int64_t nBytes)
+{
     const std::int64_t nFrom = m_nSrcDataOffset + s_nFrameBytes * (m_nFirst + m_nFramesRead);
     const std::int64_t nTo = s_nTrackHeaderSize + s_nFrameBytes * (m_nDstStart + m_nFramesWritten);
     return m_pSrc->CopyTo(*m_pDst, nFrom, nTo, static_cast<std::size_t>(nBytes))

@@ -62,9 +62,11 @@ private:
     // Opens or creates the destination and settles its start frame; false after a failure.
     bool OpenDestination();
     void RaiseDone(std::int32_t nDone);
-    // Moves the next block from the source to the destination inside the kernel; false when
-    // not all of it could be moved so.
-    bool CopyInKernel(std::int32_t nBytes);
+    // The bytes the kernel is to move next, before the range's end cuts them.
+    [[nodiscard]] std::int64_t NextKernelBytes() const;
+    // Moves the next nBytes from the source to the destination inside the kernel; false when
+    // not all of them could be moved so.
+    bool CopyInKernel(std::int64_t nBytes);
 
     std::string m_strError;
     const std::string m_strSrcKey;

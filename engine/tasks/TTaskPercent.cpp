@@ -35,7 +35,8 @@ void TTaskPercent::Fail(const std::string &text)
         m_strError = text;
         SetStatus(text);
     }
-    PostProgress();
+    // A failure ends the run: the window hears of it whatever the pace of progress.
+    PostFinished();
 }
 
 void TTaskPercent::ResetRun()

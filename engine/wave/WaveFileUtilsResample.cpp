@@ -5,6 +5,11 @@
 #include <algorithm>
 #include <cmath>
 
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define KORVANTEL_WIDE_RESAMPLE 1
+#endif
+
 namespace WaveFileUtils {
 
 namespace {
@@ -65,12 +70,24 @@ void BuildTables(resample_struct &state, const Filter &filter)
     state.m_bRebuild = false;
 }
 
+std::int16_t Clip(float value)
+{
+    if (value >= 32767.0f)
+        return 32767;
+    if (value <= -32768.0f)
+        return -32768;
+    return static_cast<std::int16_t>(value);
+}
+
 // std::floor without a library call; exact for every value that an int64 holds.
 std::int64_t Floor(double dValue)
 {
     const auto nValue = static_cast<std::int64_t>(dValue);
     return double(nValue) > dValue ? nValue - 1 : nValue;
 }
+
+using t_groupTaps = std::array<const double *, s_nGroup>;
+using t_groupSums = std::array<double, s_nGroup>;
 
 // Walks one channel's outputs k = 0, 1, ... of one call: where each one's taps begin and which
 // table weighs them.
@@ -108,8 +125,55 @@ public:
         return true;
     }
 
-    [[nodiscard]] std::int64_t Made() const { return m_nMade; }
-    [[nodiscard]] int Taps() const { return m_nTaps; }
+#ifdef KORVANTEL_WIDE_RESAMPLE
+    // The next s_nGroup outputs at once, taps from pInput, as s_nGroup calls of Next would give
+    // them: the same operations on the same doubles, four to a register. False, and nothing
+    // counted, when the last of them would need an input that has not arrived.
+    __attribute__((target("avx2,fma"))) bool NextGroup(
+        const double *pInput, t_groupTaps &taps, t_groupTaps &tables)
+    {
+        static_assert(s_nGroup == 8);
+        // The first tap only grows with k: when the last output has its inputs, all have.
+        const double pLast = double(m_nMade + std::int64_t(s_nGroup) - 1) * m_dRatio - m_dPosition;
+        if (Floor(m_bWhole ? pLast + 0.5 : pLast) + m_nLength - m_nLength / 2 >= m_nInputs)
+            return false;
+        const __m256d ratio = _mm256_set1_pd(m_dRatio);
+        const __m256d position = _mm256_set1_pd(m_dPosition);
+        const __m256d half = _mm256_set1_pd(0.5);
+        const __m256d oddShift = _mm256_set1_pd(0.5 * (m_nLength % 2));
+        const __m256d phases = _mm256_set1_pd(double(m_nHalf));
+        const __m256d lastTable = _mm256_set1_pd(double(2 * m_nHalf));
+        alignas(32) double firstTaps[s_nGroup];
+        alignas(32) std::int32_t tableIndexes[s_nGroup];
+        for (std::size_t h = 0; h < s_nGroup; h += 4) {
+            const auto k = double(m_nMade + std::int64_t(h));
+            const __m256d p = _mm256_sub_pd(
+                _mm256_mul_pd(_mm256_set_pd(k + 3, k + 2, k + 1, k), ratio), position);
+            const __m256d i0 = _mm256_floor_pd(m_bWhole ? _mm256_add_pd(p, half) : p);
+            const __m256d frac = _mm256_sub_pd(_mm256_sub_pd(p, i0), oddShift);
+            const __m256d slot = _mm256_floor_pd(_mm256_add_pd(
+                _mm256_add_pd(_mm256_mul_pd(_mm256_add_pd(frac, frac), phases), phases), half));
+            const __m256d t = _mm256_min_pd(_mm256_max_pd(slot, _mm256_setzero_pd()), lastTable);
+            _mm256_store_pd(firstTaps + h, i0);
+            _mm_store_si128(reinterpret_cast<__m128i *>(tableIndexes + h), _mm256_cvttpd_epi32(t));
+        }
+        for (std::size_t g = 0; g < s_nGroup; ++g) {
+            taps[g] = pInput + (static_cast<std::int64_t>(firstTaps[g]) - m_nLength / 2);
+            tables[g] = m_pCoefficients + std::int64_t(tableIndexes[g]) * m_nTaps;
+        }
+        m_nMade += std::int64_t(s_nGroup);
+        return true;
+    }
+#endif
+
+    [[nodiscard]] std::int64_t Made() const
+    {
+        return m_nMade;
+    }
+    [[nodiscard]] int Taps() const
+    {
+        return m_nTaps;
+    }
 
 private:
     const double m_dRatio;
@@ -123,13 +187,130 @@ private:
     std::int64_t m_nMade = 0;
 };
 
+using SumGroupFunc = void (*)(const t_groupTaps &, const t_groupTaps &, int, t_groupSums &);
+
+// sums[g] = taps[g][0] * tables[g][0] + ... over nTaps, added in that order.
+void SumGroupPortable(
+    const t_groupTaps &taps, const t_groupTaps &tables, int nTaps, t_groupSums &sums)
+{
+    sums = {};
+    for (int j = 0; j < nTaps; ++j)
+        for (std::size_t g = 0; g < s_nGroup; ++g)
+            sums[g] += taps[g][j] * tables[g][j];
+}
+
+#ifdef KORVANTEL_WIDE_RESAMPLE
+
+// Four rows of four doubles turned into four columns: column k holds element k of each row.
+__attribute__((target("avx2,fma"))) inline void Transpose(
+    __m256d r0, __m256d r1, __m256d r2, __m256d r3, __m256d (&columns)[4])
+{
+    const __m256d t0 = _mm256_unpacklo_pd(r0, r1);
+    const __m256d t1 = _mm256_unpackhi_pd(r0, r1);
+    const __m256d t2 = _mm256_unpacklo_pd(r2, r3);
+    const __m256d t3 = _mm256_unpackhi_pd(r2, r3);
+    columns[0] = _mm256_permute2f128_pd(t0, t2, 0x20);
+    columns[1] = _mm256_permute2f128_pd(t1, t3, 0x20);
+    columns[2] = _mm256_permute2f128_pd(t0, t2, 0x31);
+    columns[3] = _mm256_permute2f128_pd(t1, t3, 0x31);
+}
+
+// The same sums, four outputs to a register, two registers in flight. Every product of an
+// input (16 bits) and a coefficient (a float's 24 bits) is exact in a double, so a fused
+// multiply-add rounds exactly where a multiply and an add would.
+// Doubling the rate puts every other output on one table, each a frame after the last: the
+// inputs of four outputs then lie side by side and one coefficient serves all four.
+__attribute__((target("avx2,fma"))) bool SumGroupDoubled(
+    const t_groupTaps &taps, const t_groupTaps &tables, int nTaps, t_groupSums &sums)
+{
+    for (std::size_t g = 2; g < s_nGroup; ++g)
+        if (tables[g] != tables[g - 2] || taps[g] != taps[g - 2] + 1)
+            return false;
+    const double *const pEven = taps[0];
+    const double *const pOdd = taps[1];
+    const double *const pEvenTable = tables[0];
+    const double *const pOddTable = tables[1];
+    __m256d even = _mm256_setzero_pd();
+    __m256d odd = _mm256_setzero_pd();
+    for (int j = 0; j < nTaps; ++j) {
+        even =
+            _mm256_fmadd_pd(_mm256_loadu_pd(pEven + j), _mm256_broadcast_sd(pEvenTable + j), even);
+        odd = _mm256_fmadd_pd(_mm256_loadu_pd(pOdd + j), _mm256_broadcast_sd(pOddTable + j), odd);
+    }
+    // Back into output order: e0 o0 e1 o1, then e2 o2 e3 o3.
+    const __m256d low = _mm256_unpacklo_pd(even, odd);
+    const __m256d high = _mm256_unpackhi_pd(even, odd);
+    _mm256_storeu_pd(sums.data(), _mm256_permute2f128_pd(low, high, 0x20));
+    _mm256_storeu_pd(sums.data() + 4, _mm256_permute2f128_pd(low, high, 0x31));
+    return true;
+}
+
+__attribute__((target("avx2,fma"))) void SumGroupWide(
+    const t_groupTaps &taps, const t_groupTaps &tables, int nTaps, t_groupSums &sums)
+{
+    static_assert(s_nGroup == 8);
+    if (SumGroupDoubled(taps, tables, nTaps, sums))
+        return;
+    __m256d low = _mm256_setzero_pd();
+    __m256d high = _mm256_setzero_pd();
+    int j = 0;
+    for (; j + 4 <= nTaps; j += 4) {
+        __m256d x[2][4];
+        __m256d c[2][4];
+        for (int h = 0; h < 2; ++h) {
+            const int g = 4 * h;
+            Transpose(_mm256_loadu_pd(taps[g] + j), _mm256_loadu_pd(taps[g + 1] + j),
+                _mm256_loadu_pd(taps[g + 2] + j), _mm256_loadu_pd(taps[g + 3] + j), x[h]);
+            Transpose(_mm256_loadu_pd(tables[g] + j), _mm256_loadu_pd(tables[g + 1] + j),
+                _mm256_loadu_pd(tables[g + 2] + j), _mm256_loadu_pd(tables[g + 3] + j), c[h]);
+        }
+        for (int k = 0; k < 4; ++k) {
+            low = _mm256_fmadd_pd(x[0][k], c[0][k], low);
+            high = _mm256_fmadd_pd(x[1][k], c[1][k], high);
+        }
+    }
+    for (; j < nTaps; ++j) {
+        low = _mm256_fmadd_pd(_mm256_set_pd(taps[3][j], taps[2][j], taps[1][j], taps[0][j]),
+            _mm256_set_pd(tables[3][j], tables[2][j], tables[1][j], tables[0][j]), low);
+        high = _mm256_fmadd_pd(_mm256_set_pd(taps[7][j], taps[6][j], taps[5][j], taps[4][j]),
+            _mm256_set_pd(tables[7][j], tables[6][j], tables[5][j], tables[4][j]), high);
+    }
+    _mm256_storeu_pd(sums.data(), low);
+    _mm256_storeu_pd(sums.data() + 4, high);
+}
+#endif
+
+// Whether the processor has the wide registers, and the caller lets them be used.
+bool WideRegisters(bool bPortableOnly)
+{
+#ifdef KORVANTEL_WIDE_RESAMPLE
+    static const bool s_bWide = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+    return s_bWide && !bPortableOnly;
+#else
+    (void)bPortableOnly;
+    return false;
+#endif
+}
+
+SumGroupFunc ChooseSumGroup(bool bPortableOnly)
+{
+#ifdef KORVANTEL_WIDE_RESAMPLE
+    if (WideRegisters(bPortableOnly))
+        return SumGroupWide;
+#endif
+    (void)bPortableOnly;
+    return SumGroupPortable;
+}
+
 // One channel: pInput points to input 0 of one double a frame, the history just before it.
 // emit(float) receives the outputs in order.
-template <typename Emit> void ConvertChannel(Outputs &outputs, const double *pInput, Emit &&emit)
+template <typename Emit>
+void ConvertChannel(Outputs &outputs, const double *pInput, SumGroupFunc sumGroup, Emit &&emit)
 {
     const int nTaps = outputs.Taps();
-    std::array<const double *, s_nGroup> taps {};
-    std::array<const double *, s_nGroup> tables {};
+    t_groupTaps taps {};
+    t_groupTaps tables {};
+    t_groupSums sums {};
     for (;;) {
         std::size_t nGroup = 0;
         std::int64_t nFirstTap = 0;
@@ -144,14 +325,51 @@ template <typename Emit> void ConvertChannel(Outputs &outputs, const double *pIn
             }
             return;
         }
-        std::array<double, s_nGroup> sums {};
-        for (int j = 0; j < nTaps; ++j)
-            for (std::size_t g = 0; g < s_nGroup; ++g)
-                sums[g] += taps[g][j] * tables[g][j];
+        sumGroup(taps, tables, nTaps, sums);
         for (const double dSum : sums)
             emit(float(dSum));
     }
 }
+
+#ifdef KORVANTEL_WIDE_RESAMPLE
+// One channel of a mono source, both channels of out alike: eight outputs at a time from
+// positions to frames, the rest one at a time.
+__attribute__((target("avx2,fma"))) void ConvertMonoWide(
+    Outputs &outputs, const double *pInput, t_vecSamples &out)
+{
+    const int nTaps = outputs.Taps();
+    t_groupTaps taps {};
+    t_groupTaps tables {};
+    t_groupSums sums {};
+    const __m256 lowest = _mm256_set1_ps(-32768.0f);
+    const __m256 highest = _mm256_set1_ps(32767.0f);
+    const __m256i lowHalf = _mm256_set1_epi32(0xFFFF);
+    while (outputs.NextGroup(pInput, taps, tables)) {
+        SumGroupWide(taps, tables, nTaps, sums);
+        // float() of each sum, then Clip: within its range a value is cut toward zero.
+        const __m256 values = _mm256_set_m128(_mm256_cvtpd_ps(_mm256_loadu_pd(sums.data() + 4)),
+            _mm256_cvtpd_ps(_mm256_loadu_pd(sums.data())));
+        const __m256i whole =
+            _mm256_cvttps_epi32(_mm256_min_ps(_mm256_max_ps(values, lowest), highest));
+        // Each value as both halves of a frame.
+        const __m256i frames =
+            _mm256_or_si256(_mm256_and_si256(whole, lowHalf), _mm256_slli_epi32(whole, 16));
+        const std::size_t nAt = out.size();
+        out.resize(nAt + s_nGroup);
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(out.data() + nAt), frames);
+    }
+    std::int64_t nFirstTap = 0;
+    const double *pTable = nullptr;
+    while (outputs.Next(nFirstTap, pTable)) {
+        const double *pTaps = pInput + nFirstTap;
+        double dSum = 0;
+        for (int j = 0; j < nTaps; ++j)
+            dSum += pTaps[j] * pTable[j];
+        const std::int16_t nValue = Clip(float(dSum));
+        out.push_back(Sample { nValue, nValue });
+    }
+}
+#endif
 
 // Both channels at one set of positions: pPairs points to input 0 of left-right double
 // pairs, the history just before it. emit(float, float) receives the frames in order.
@@ -188,22 +406,15 @@ template <typename Emit> void ConvertPairs(Outputs &outputs, const double *pPair
     }
 }
 
-std::int16_t Clip(float value)
-{
-    if (value >= 32767.0f)
-        return 32767;
-    if (value <= -32768.0f)
-        return -32768;
-    return static_cast<std::int16_t>(value);
-}
-
 // The channel's history, then its inputs, one double each (both exact as floats and doubles).
 void FillChannel(const t_vecFloat &history, const Sample *pFrames, std::size_t nCount,
     std::int16_t Sample::*pChannel, std::vector<double> &samples)
 {
-    samples.assign(history.begin(), history.end());
+    samples.resize(history.size() + nCount);
+    std::copy(history.begin(), history.end(), samples.begin());
+    double *pSamples = samples.data() + history.size();
     for (std::size_t i = 0; i < nCount; ++i)
-        samples.push_back(pFrames[i].*pChannel);
+        pSamples[i] = pFrames[i].*pChannel;
 }
 
 // After a channel made nMade outputs of nCount inputs held in samples (history first, with
@@ -272,13 +483,24 @@ void Resample(resample_struct &state, const Sample *pFrames, std::size_t nCount,
     const auto nInputs = static_cast<std::int64_t>(nCount);
     const std::size_t nTaps = state.m_vHistory[0].size();
     std::vector<double> &samples = state.m_vScratch;
+    const SumGroupFunc sumGroup = ChooseSumGroup(state.m_bPortableOnly);
+    // Room for every frame the call can make, so that appending them never moves the output.
+    const std::size_t nRoom =
+        out.size() + static_cast<std::size_t>(double(nCount) / state.m_dRatio) + 2;
+    if (nRoom > out.capacity())
+        out.reserve(std::max(nRoom, 2 * out.capacity()));
     if (IsMono(state, pFrames, nCount)) {
         FillChannel(state.m_vHistory[0], pFrames, nCount, &Sample::m_nLeft, samples);
         Outputs outputs(state, filter, state.m_dPosition[0], nInputs);
-        ConvertChannel(outputs, samples.data() + nTaps, [&out](float value) {
-            const std::int16_t nValue = Clip(value);
-            out.push_back(Sample { nValue, nValue });
-        });
+#ifdef KORVANTEL_WIDE_RESAMPLE
+        if (WideRegisters(state.m_bPortableOnly))
+            ConvertMonoWide(outputs, samples.data() + nTaps, out);
+        else
+#endif
+            ConvertChannel(outputs, samples.data() + nTaps, sumGroup, [&out](float value) {
+                const std::int16_t nValue = Clip(value);
+                out.push_back(Sample { nValue, nValue });
+            });
         for (int c = 0; c < 2; ++c)
             Finish(state, c, nInputs, outputs.Made(), samples, 1, 0);
     } else if (state.m_dPosition[0] == state.m_dPosition[1]) {
@@ -302,7 +524,7 @@ void Resample(resample_struct &state, const Sample *pFrames, std::size_t nCount,
         for (int c = 0; c < 2; ++c) {
             FillChannel(state.m_vHistory[c], pFrames, nCount, channels[c], samples);
             Outputs outputs(state, filter, state.m_dPosition[c], nInputs);
-            ConvertChannel(outputs, samples.data() + nTaps,
+            ConvertChannel(outputs, samples.data() + nTaps, sumGroup,
                 [&result = results[c]](float value) { result.push_back(Clip(value)); });
             Finish(state, c, nInputs, outputs.Made(), samples, 1, 0);
         }

@@ -40,6 +40,9 @@ struct resample_struct
     std::vector<double> m_vCoefficients;
     // One call's inputs with the history before them; nothing in it outlives the call.
     std::vector<double> m_vScratch;
+    // Sums the taps the portable way even where the processor has wider registers; the frames
+    // are the same either way, and tests compare the two.
+    bool m_bPortableOnly = false;
 };
 
 // Converts nCount frames and appends the result to out (not emptied first). Rates equal within

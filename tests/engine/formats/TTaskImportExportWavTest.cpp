@@ -131,8 +131,9 @@ TEST_F(TTaskImportExportWavTest, TrackFormatSourceIsCopiedUnchangedBlockByBlock)
     EXPECT_EQ(Convert(44100, 2, 16), "");
     EXPECT_EQ(Contents(destination), Contents(source));
     EXPECT_EQ(pTask->GetDone(), 100);
-    // At the start, after each of the 13 blocks, and at the finish.
-    EXPECT_EQ(chain.counter.nProgress, 15);
+    // At the start and at the finish, and after those of the 13 blocks that the pace allows.
+    EXPECT_GE(chain.counter.nProgress, 2);
+    EXPECT_LE(chain.counter.nProgress, 15);
 }
 
 TEST_F(TTaskImportExportWavTest, EmptySourceGivesAHeaderOfNoFrames)

@@ -4,9 +4,11 @@
 #include "tests/support/TempDir.h"
 #include "tests/support/TestFifo.h"
 
+#include <chrono>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <sys/stat.h>
@@ -42,6 +44,41 @@ protected:
     TempDir dir;
     FileIdentity source;
 };
+
+// Written in pieces at positions out of order while the file is flushed behind the writer,
+// then committed or dropped: every byte where it was put, or nothing at all.
+TEST_F(TDestinationFileTest, WritingLongerThanTheFlushesBehindItKeepsEveryByte)
+{
+    for (const bool bCommit : { true, false }) {
+        SCOPED_TRACE(bCommit ? "committed" : "dropped");
+        const std::string strPath = dir.file("long.wav");
+        WavTestBytes::Store(strPath, s_old);
+        auto pFile = TDestinationFile::Create(strPath, source);
+        ASSERT_NE(pFile, nullptr);
+        constexpr std::size_t nPiece = 256 * 1024;
+        constexpr int nPieces = 8;
+        Bytes expected(nPiece * nPieces);
+        for (std::size_t i = 0; i < expected.size(); ++i)
+            expected[i] = static_cast<std::uint8_t>(i * 7 + i / 4093);
+        // Odd pieces first, then even ones, with pauses longer than the flushing period.
+        for (const int nFirst : { 1, 0 })
+            for (int nAt = nFirst; nAt < nPieces; nAt += 2) {
+                pFile->Stream().WriteAt(expected.data() + nAt * nPiece, nPiece,
+                    static_cast<std::int64_t>(nAt * nPiece));
+                if (nAt % 4 == nFirst)
+                    std::this_thread::sleep_for(
+                        std::chrono::milliseconds(TDestinationFile::s_nWriteBehindMs + 20));
+            }
+        if (bCommit) {
+            ASSERT_TRUE(pFile->Commit());
+        }
+        pFile.reset();
+        EXPECT_EQ(Contents(strPath), bCommit ? expected : s_old);
+        EXPECT_EQ(Names(dir), (std::vector<std::string> { "long.wav", "source.wav" }))
+            << "no temporary file is left";
+        fs::remove(strPath);
+    }
+}
 
 TEST_F(TDestinationFileTest, CommitReplacesTheDestinationAndKeepsItsPermissions)
 {

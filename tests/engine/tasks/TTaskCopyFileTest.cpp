@@ -27,7 +27,7 @@ struct SizeCase
     const char *name;
     std::size_t nSize;
     std::int32_t nUnits;
-    int nProgress; // at the start, after every block, and at the end
+    int nMaxProgress; // at the start, after every block, and at the end, as the pace allows
 };
 
 void PrintTo(const SizeCase &row, std::ostream *pStream)
@@ -54,7 +54,9 @@ TEST_P(TTaskCopyFileSize, CopiesByteForByte)
     EXPECT_EQ(chain.Run(), "");
     EXPECT_EQ(pCopy->GetDone(), row.nUnits);
     EXPECT_EQ(Contents(dir.file("out")), Pattern(row.nSize));
-    EXPECT_EQ(chain.counter.nProgress, row.nProgress);
+    EXPECT_GE(chain.counter.nProgress, 2) << "the start and the end";
+    EXPECT_LE(chain.counter.nProgress, row.nMaxProgress);
+    EXPECT_EQ(chain.counter.vProgressIds.back(), static_cast<WParam>(pCopy->GetId()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, TTaskCopyFileSize,

@@ -197,6 +197,24 @@ INSTANTIATE_TEST_SUITE_P(Cases, TTaskCopySoundAppend,
             "Error creating or opening the destination file", MalformedHeader() }),
     [](const ::testing::TestParamInfo<AppendCase> &row) { return std::string(row.param.name); });
 
+// Megabytes of frames, behind an odd number of frames and from an odd first frame: the blocks
+// fall wherever they may, and every byte arrives where it belongs.
+TEST_F(TTaskCopySoundTest, LongRangeAppendedBehindAnOddNumberOfFrames)
+{
+    const std::string longSource = dir.file("long.wav");
+    TaskTestFiles::WriteTrack(longSource, 700000, 4);
+    chain.Store().SetString("LongFile", longSource);
+    WavTestBytes::Store(destination, Concat(Header(501), Frames(3, 0, 501)));
+    TTaskCopySoundPtr pCopy = new TTaskCopySound("LongFile", 7, 699990, "NewSoundFile", true);
+    chain.Add(pCopy.get());
+    EXPECT_EQ(pCopy->GetTotal(), 699984 / 8192 + 1);
+    EXPECT_EQ(chain.Run(), "");
+    EXPECT_EQ(pCopy->GetDone(), pCopy->GetTotal());
+    EXPECT_EQ(pCopy->GetDestFrameCount(), 501 + 699984);
+    EXPECT_EQ(Contents(destination),
+        Concat(Concat(Header(501 + 699984), Frames(3, 0, 501)), Frames(4, 7, 699984)));
+}
+
 TEST_F(TTaskCopySoundTest, StopAfterThreeBlocksLeavesAHeaderForWhatWasWritten)
 {
     TTaskCopySoundPtr pCopy = new ObservedCopy(

@@ -7,14 +7,18 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <ostream>
 #include <random>
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <sys/wait.h>
@@ -382,6 +386,91 @@ TEST(TTaskDoer, RestartClearsTheTasksFlagAndRunsAnotherPass)
     ASSERT_TRUE(DeliverUntil([&] { return counter.nDone == 2; }));
     EXPECT_EQ(pTask->Runs(), 1);
 }
+
+// Posts progress once after each pause of the script, then the end; times its progress.
+class PacedTask : public TTask
+{
+public:
+    explicit PacedTask(std::vector<int> vPausesMs)
+        : m_vPausesMs(std::move(vPausesMs))
+    { }
+
+    void DoTask() override
+    {
+        const auto start = std::chrono::steady_clock::now();
+        for (const int nPauseMs : m_vPausesMs) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(nPauseMs));
+            PostProgress();
+        }
+        m_dProgressMs =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                .count();
+        PostFinished();
+        m_bDone = true;
+    }
+    [[nodiscard]] std::int32_t GetTotal() const override { return 1; }
+    [[nodiscard]] std::int32_t GetDone() const override { return m_bDone ? 1 : 0; }
+    [[nodiscard]] bool IsDone() const override { return m_bDone; }
+
+    // How long the posting of progress took, the pauses included.
+    [[nodiscard]] double ProgressMs() const { return m_dProgressMs; }
+
+private:
+    const std::vector<int> m_vPausesMs;
+    std::atomic<double> m_dProgressMs { 0 };
+    std::atomic<bool> m_bDone { false };
+};
+
+struct PaceCase
+{
+    const char *name;
+    std::vector<int> vPausesMs;
+    int nRuns;
+    bool bEveryProgressArrives;
+};
+
+void PrintTo(const PaceCase &row, std::ostream *pStream)
+{
+    *pStream << row.name;
+}
+
+class TTaskProgressPace : public ::testing::TestWithParam<PaceCase>
+{ };
+
+// Progress close behind the last message is dropped, never the first of a run nor its end.
+TEST_P(TTaskProgressPace, PostsTheFirstAndTheEndAndAtMostOnePerInterval)
+{
+    const PaceCase &row = GetParam();
+    MessageCounter counter;
+    TTTaskDoerPtr pDoer = new TTaskDoer(counter.handle());
+    ZBaseObjectTypedPtr<PacedTask> pTask = new PacedTask(row.vPausesMs);
+    pDoer->AddTask(pTask.get());
+    const auto nPosts = static_cast<int>(row.vPausesMs.size());
+    for (int nRun = 1; nRun <= row.nRuns; ++nRun) {
+        const int nBefore = counter.nProgress;
+        pDoer->Start();
+        ASSERT_TRUE(DeliverUntil([&] { return counter.nDone == nRun; }));
+        const int nMessages = counter.nProgress - nBefore;
+        if (row.bEveryProgressArrives) {
+            EXPECT_EQ(nMessages, nPosts + 1) << "run " << nRun;
+        } else {
+            EXPECT_GE(nMessages, 2) << "the first progress and the end, run " << nRun;
+            const int nPaced = 1 + int(pTask->ProgressMs() / TTask::s_nProgressIntervalMs);
+            EXPECT_LE(nMessages, std::min(nPosts, nPaced) + 1) << "run " << nRun;
+        }
+    }
+    for (WParam id : counter.vProgressIds)
+        EXPECT_EQ(id, static_cast<WParam>(pTask->GetId()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TTaskProgressPace,
+    ::testing::Values(PaceCase { "BurstIsThinned", std::vector<int>(5000, 0), 1, false },
+        PaceCase { "BurstsOfRunsOneAfterTheOtherEachStartWithAMessage", std::vector<int>(500, 0), 3,
+            false },
+        PaceCase { "ProgressFurtherApartThanTheIntervalAllArrives",
+            std::vector<int>(5, TTask::s_nProgressIntervalMs + 2), 1, true },
+        PaceCase { "EndRightBehindTheFirstProgressArrives", { 0 }, 2, true }),
+    [](const ::testing::TestParamInfo<PaceCase> &row) { return std::string(row.param.name); });
 
 TEST(TTaskDoer, AddTaskIgnoresObjectsThatAreNotTasks)
 {

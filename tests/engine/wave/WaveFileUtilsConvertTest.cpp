@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -93,6 +94,44 @@ TEST(WaveFileUtils, EveryEightBitValueSurvivesWideningAndNarrowing)
             WaveFileUtils::BytesToSample(source, false, true), bytes, false, true);
         ASSERT_EQ(bytes, (t_vecBytes { source[0], source[1] })) << nByte;
     }
+}
+
+// Whole blocks convert as frame after frame would, in every layout, over every 8-bit value
+// and a spread of 16-bit ones.
+TEST(WaveFileUtils, BlocksConvertAsSingleFramesDo)
+{
+    t_vecBytes source;
+    for (int i = 0; i < 65536; i += 7)
+        source.insert(source.end(), { std::uint8_t(i), std::uint8_t(i >> 8) });
+    for (const bool bIs16Bit : { false, true })
+        for (const bool bIsStereo : { false, true }) {
+            SCOPED_TRACE(std::string(bIs16Bit ? "16" : "8") + (bIsStereo ? " stereo" : " mono"));
+            const std::size_t nFrameBytes = (bIs16Bit ? 2 : 1) * (bIsStereo ? 2 : 1);
+            const std::size_t nFrames = source.size() / nFrameBytes;
+            std::vector<Sample> samples(nFrames);
+            WaveFileUtils::BytesToSamples(
+                source.data(), nFrames, bIs16Bit, bIsStereo, samples.data());
+            t_vecBytes bytes(nFrames * nFrameBytes);
+            WaveFileUtils::SamplesToBytes(
+                samples.data(), nFrames, bIs16Bit, bIsStereo, bytes.data());
+            t_vecBytes expected;
+            for (std::size_t i = 0; i < nFrames; ++i) {
+                const Sample sample = WaveFileUtils::BytesToSample(
+                    source.data() + i * nFrameBytes, bIs16Bit, bIsStereo);
+                ASSERT_EQ(samples[i], sample) << "frame " << i;
+                WaveFileUtils::SampleToBytes(sample, expected, bIs16Bit, bIsStereo);
+            }
+            EXPECT_EQ(bytes, expected);
+            // Frames whose channels differ, which widening never makes, narrow alike too.
+            const std::vector<Sample> mixed = { { 3, 4 }, { -3, -4 }, { 32767, -32768 } };
+            t_vecBytes narrowed(mixed.size() * nFrameBytes);
+            WaveFileUtils::SamplesToBytes(
+                mixed.data(), mixed.size(), bIs16Bit, bIsStereo, narrowed.data());
+            t_vecBytes single;
+            for (const Sample &sample : mixed)
+                WaveFileUtils::SampleToBytes(sample, single, bIs16Bit, bIsStereo);
+            EXPECT_EQ(narrowed, single);
+        }
 }
 
 } // namespace

@@ -179,10 +179,11 @@ struct Stream
 
 // Feeds both converters the same blocks; after each block their frames and states must match.
 void ExpectSameAsByChannel(const RatePair &rates, const t_vecSamples &input,
-    const std::function<std::size_t()> &nextBlock, bool bDriftApart)
+    const std::function<std::size_t()> &nextBlock, bool bDriftApart, bool bPortableOnly)
 {
     Stream fast;
     Stream reference;
+    fast.state.m_bPortableOnly = bPortableOnly;
     ASSERT_TRUE(fast.state.SetRates(rates.nIn, rates.nOut));
     ASSERT_TRUE(reference.state.SetRates(rates.nIn, rates.nOut));
     std::size_t nBlocks = 0;
@@ -222,13 +223,17 @@ TEST_P(ResampleLikeByChannel, GivesTheSameFramesForAnyInputAndBlocks)
     };
     const Blocks blocks[] = { { "13", [] { return 13; } }, { "1024", [] { return 1024; } },
         { "random", [&] { return anySize(generator); } } };
-    for (const Input &input : inputs)
-        for (const Blocks &block : blocks) {
-            SCOPED_TRACE(std::string(input.pszName) + " in blocks of " + block.pszName);
-            ExpectSameAsByChannel(rates, input.frames, block.next, false);
-        }
-    SCOPED_TRACE("channels whose positions drift apart");
-    ExpectSameAsByChannel(rates, inputs[2].frames, blocks[2].next, true);
+    // The processor's widest sums where it has them, and the portable ones everywhere.
+    for (const bool bPortableOnly : { false, true }) {
+        SCOPED_TRACE(bPortableOnly ? "portable sums" : "widest sums");
+        for (const Input &input : inputs)
+            for (const Blocks &block : blocks) {
+                SCOPED_TRACE(std::string(input.pszName) + " in blocks of " + block.pszName);
+                ExpectSameAsByChannel(rates, input.frames, block.next, false, bPortableOnly);
+            }
+        SCOPED_TRACE("channels whose positions drift apart");
+        ExpectSameAsByChannel(rates, inputs[2].frames, blocks[2].next, true, bPortableOnly);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(All, ResampleLikeByChannel,
