@@ -2,6 +2,7 @@
 #include "editor/TTrackEditFrame.h"
 #include "editor/TTrackEditor.h"
 #include "tests/app/RecordingFixture.h"
+#include "tests/support/TempDir.h"
 
 #include <QAction>
 #include <QApplication>
