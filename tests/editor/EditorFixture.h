@@ -50,7 +50,6 @@ protected:
     {
         std::filesystem::create_directory(dir.file("tmp"));
         std::filesystem::create_directory(dir.file("tracks"));
-        m_oldTmp = qgetenv("TMPDIR");
         qputenv("TMPDIR", QByteArray::fromStdString(dir.file("tmp")));
         m_previousBoxHook =
             UtilFuncs::SetMessageBoxHook([this](const UtilFuncs::MessageBoxRequest &box) {
@@ -79,7 +78,6 @@ protected:
     {
         TFileDialog::SetHook(m_previousFileHook);
         UtilFuncs::SetMessageBoxHook(m_previousBoxHook);
-        qputenv("TMPDIR", m_oldTmp);
     }
 
     // Lets events through until the condition holds; false after 10 s.
@@ -110,7 +108,6 @@ protected:
     std::deque<std::optional<QString>> vFileChoices;
 
 private:
-    QByteArray m_oldTmp;
     UtilFuncs::MessageBoxHook m_previousBoxHook;
     TFileDialog::Hook m_previousFileHook;
 };
