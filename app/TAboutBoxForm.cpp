@@ -1,8 +1,9 @@
 #include "app/TAboutBoxForm.h"
 
-#include "engine/base/FormLook.h"
 #include "app/THTMLStaticText.h"
 #include "app/THelpRouter.h"
+#include "engine/base/FormLook.h"
+#include "engine/base/ModalResults.h"
 #include "engine/base/TAppRegistry.h"
 #include "engine/base/ZUtilFuncs.h"
 
@@ -16,7 +17,6 @@ namespace {
 
 constexpr int s_nHelpContext = 200;
 constexpr int s_nTextWidth = 280;
-constexpr int s_nClosedResult = 2;
 
 const QStringList s_vDesignedHtml = {
     QStringLiteral("<P align=\"center\">"),
@@ -53,7 +53,7 @@ TAboutBoxForm::TAboutBoxForm(QWidget *pOwner)
 
     m_pLbButton1 = FormLook::NewButton(this, QStringLiteral("Close"), QStringLiteral("LbButton1"));
     m_pLbButton1->setDefault(true);
-    connect(m_pLbButton1, &QPushButton::clicked, this, [this] { done(s_nClosedResult); });
+    connect(m_pLbButton1, &QPushButton::clicked, this, [this] { done(ModalResult::Cancel); });
 
     auto *pButtonRow = new QHBoxLayout;
     pButtonRow->addStretch();
@@ -77,5 +77,5 @@ QString TAboutBoxForm::FillInIdentity(QString strHtml)
 
 void TAboutBoxForm::reject()
 {
-    done(s_nClosedResult);
+    done(ModalResult::Cancel);
 }

@@ -2,8 +2,9 @@
 
 #include "app/ClientSvcs2Soap.h"
 #include "app/DesktopOpener.h"
-#include "engine/base/FormLook.h"
 #include "app/THTMLStaticText.h"
+#include "engine/base/FormLook.h"
+#include "engine/base/ModalResults.h"
 #include "engine/base/TAppRegistry.h"
 #include "engine/base/UtilFuncsFolders.h"
 #include "engine/base/UtilFuncsMessageBoxes.h"
@@ -29,7 +30,6 @@
 namespace {
 
 constexpr int s_nInstalledResult = 1;
-constexpr int s_nClosedResult = 2;
 constexpr int s_nTextWidth = 320;
 constexpr int s_nProductID = 0;
 const QString s_strInstallerFolder = QStringLiteral("/fvw/Installations/");
@@ -314,7 +314,7 @@ void TCheckForUpdatesDlg::NMHTTPInvalidHost()
 void TCheckForUpdatesDlg::CancelClick()
 {
     StopDownload();
-    done(s_nClosedResult);
+    done(ModalResult::Cancel);
 }
 
 void TCheckForUpdatesDlg::reject()

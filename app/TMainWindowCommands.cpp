@@ -3,6 +3,7 @@
 #include "app/TAboutBoxForm.h"
 #include "app/TMainWindow.h"
 #include "app/TOptionsDlg.h"
+#include "engine/base/ModalResults.h"
 #include "engine/base/TAppRegistry.h"
 #include "engine/base/UtilFuncsFolders.h"
 #include "engine/base/UtilFuncsMessageBoxes.h"
@@ -11,12 +12,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QWhatsThis>
-
-namespace {
-
-constexpr int s_nOkResult = 1;
-
-} // namespace
 
 QString TMainWindow::ApplyTrackDirOption(const QString &strTrackDir) const
 {
@@ -36,7 +31,7 @@ void TMainWindow::menuOptionsClick()
     dialog.SetTrackDir(m_strTrackDir);
     dialog.SetTargetPercent(m_nTargetPercent);
     dialog.SetUndoLimit(TAppRegistry::GetTrackEditUndoLimit());
-    if (dialog.exec() == s_nOkResult) {
+    if (dialog.exec() == ModalResult::Ok) {
         const QString strTrackDir = ApplyTrackDirOption(dialog.TrackDir());
         if (strTrackDir != m_strTrackDir && m_bRecording)
             UtilFuncs::ShowNotification(this,

@@ -2,16 +2,11 @@
 
 #include "app/TMainWindow.h"
 #include "app/TTrackListModel.h"
+#include "engine/base/ModalResults.h"
 #include "engine/formats/TExportTrackDlg.h"
 
 #include <QDir>
 #include <QTableView>
-
-namespace {
-
-constexpr int s_nOkResult = 1;
-
-} // namespace
 
 void TMainWindow::actExportTrackExecute()
 {
@@ -21,6 +16,6 @@ void TMainWindow::actExportTrackExecute()
     if (strName.isEmpty())
         return;
     TExportTrackDlg dialog(this, QDir(m_strTrackDir).filePath(strName));
-    if (dialog.exec() == s_nOkResult)
+    if (dialog.exec() == ModalResult::Ok)
         dialog.RunExport(QString());
 }

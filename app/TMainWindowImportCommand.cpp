@@ -1,6 +1,7 @@
 // The import of a WAV, MP3 or Ogg Vorbis file as a track.
 
 #include "app/TMainWindow.h"
+#include "engine/base/ModalResults.h"
 #include "engine/base/TFileDialog.h"
 #include "engine/base/UtilFuncsFileTypes.h"
 #include "engine/base/UtilFuncsMessageBoxes.h"
@@ -14,8 +15,6 @@
 
 namespace {
 
-constexpr int s_nOkResult = 1;
-constexpr int s_nYes = 6;
 const std::string s_strSrcFile = "SrcFile";
 const std::string s_strDstFile = "DstFile";
 
@@ -76,7 +75,7 @@ void TMainWindow::actImportTrackExecute()
                QStringLiteral("Are you sure you want to overwrite the existing file:<br><br>")
                    + strDestination.toHtmlEscaped(),
                QStringLiteral("Confirm"))
-            != s_nYes)
+            != ModalResult::Yes)
         return;
 
     // The tasks refuse a destination that is the source itself, however it is named, before
@@ -87,7 +86,7 @@ void TMainWindow::actImportTrackExecute()
         s_strDstFile, QFile::encodeName(strDestination).toStdString());
     if (ZBaseObject *pTask = NewImportTask(strSource))
         display.AddTask(pTask);
-    if (display.Execute() == s_nOkResult) {
+    if (display.Execute() == ModalResult::Ok) {
         UpdateTrackList();
         SelectTrackRow(destinationInfo.fileName());
     } else {

@@ -5,6 +5,7 @@
 #include "app/TTrackListModel.h"
 #include "app/TrackFolderFiles.h"
 #include "editor/TTrackPlayer.h"
+#include "engine/base/ModalResults.h"
 #include "engine/base/UtilFuncsMessageBoxes.h"
 #include "engine/formats/TFixWavFileDlg.h"
 
@@ -17,9 +18,6 @@
 #include <memory>
 
 namespace {
-
-constexpr int s_nOkResult = 1;
-constexpr int s_nYes = 6;
 
 QString Notification()
 {
@@ -97,7 +95,7 @@ void TMainWindow::actDeleteExecute()
             QStringLiteral("Are you sure you want to delete the track:<br><br>'")
                 + strName.toHtmlEscaped() + QStringLiteral("' ?"),
             Confirm())
-        != s_nYes)
+        != ModalResult::Yes)
         return;
     try {
         if (!QFile::remove(TrackPath(strName)))
@@ -120,7 +118,7 @@ void TMainWindow::actDeleteAllExecute()
 
 void TMainWindow::DeleteListedTracks(const QString &strQuestion, bool bCheckedOnly)
 {
-    if (UtilFuncs::AskYesNo(this, strQuestion, Confirm()) != s_nYes)
+    if (UtilFuncs::AskYesNo(this, strQuestion, Confirm()) != ModalResult::Yes)
         return;
     for (const auto &[strName, track] : m_mapTracks)
         if (!bCheckedOnly || track.bChecked)
@@ -152,7 +150,7 @@ void TMainWindow::actRenameExecute()
     const QString strOldName = CurrentTrackName();
     const QString strOldBase = WithoutExtension(strOldName);
     TRenameTrackDlg dialog(this, strOldBase);
-    if (dialog.exec() == s_nOkResult) {
+    if (dialog.exec() == ModalResult::Ok) {
         const QString strNewBase = WithoutExtension(dialog.NewName());
         if (strNewBase.isEmpty() || strNewBase.compare(strOldBase, Qt::CaseInsensitive) == 0) {
             UtilFuncs::ShowNotification(this, QStringLiteral("No action taken."), Notification());

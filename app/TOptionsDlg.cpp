@@ -1,7 +1,8 @@
 #include "app/TOptionsDlg.h"
 
-#include "engine/base/FormLook.h"
 #include "app/THelpRouter.h"
+#include "engine/base/FormLook.h"
+#include "engine/base/ModalResults.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -19,8 +20,6 @@
 namespace {
 
 constexpr int s_nHelpContext = 350;
-constexpr int s_nOkResult = 1;
-constexpr int s_nCancelResult = 2;
 constexpr int s_nDirectoryEditWidth = 300;
 
 QSpinBox *ReadOnlySpin(QWidget *pOwner, const QString &strName, int nMinimum, int nMaximum)
@@ -74,9 +73,9 @@ TOptionsDlg::TOptionsDlg(QWidget *pOwner)
 
     m_pOK = FormLook::NewButton(this, QStringLiteral("OK"), QStringLiteral("OK"));
     m_pOK->setDefault(true);
-    connect(m_pOK, &QPushButton::clicked, this, [this] { done(s_nOkResult); });
+    connect(m_pOK, &QPushButton::clicked, this, [this] { done(ModalResult::Ok); });
     m_pCancel = FormLook::NewButton(this, QStringLiteral("Cancel"), QStringLiteral("Cancel"));
-    connect(m_pCancel, &QPushButton::clicked, this, [this] { done(s_nCancelResult); });
+    connect(m_pCancel, &QPushButton::clicked, this, [this] { done(ModalResult::Cancel); });
 
     auto *pLayout = new QVBoxLayout(this);
     pLayout->setSizeConstraint(QLayout::SetFixedSize);
@@ -101,7 +100,7 @@ void TOptionsDlg::done(int nResult)
 
 void TOptionsDlg::reject()
 {
-    done(s_nCancelResult);
+    done(ModalResult::Cancel);
 }
 
 void TOptionsDlg::showEvent(QShowEvent *pEvent)

@@ -1,7 +1,8 @@
 #include "app/TRenameTrackDlg.h"
 
-#include "engine/base/FormLook.h"
 #include "app/THelpRouter.h"
+#include "engine/base/FormLook.h"
+#include "engine/base/ModalResults.h"
 #include "engine/base/UtilFuncsMessageBoxes.h"
 
 #include <QHBoxLayout>
@@ -16,8 +17,6 @@
 namespace {
 
 constexpr int s_nHelpContext = 900;
-constexpr int s_nOkResult = 1;
-constexpr int s_nCancelResult = 2;
 constexpr int s_nEditWidth = 200;
 
 const QString s_strForbidden = QStringLiteral("/\\:*?\"<>|");
@@ -48,7 +47,7 @@ TRenameTrackDlg::TRenameTrackDlg(QWidget *pOwner, const QString &strCurrentName)
     m_pOK->setDefault(true);
     connect(m_pOK, &QPushButton::clicked, this, &TRenameTrackDlg::OKClick);
     m_pCancel = FormLook::NewButton(this, QStringLiteral("Cancel"), QStringLiteral("Cancel"));
-    connect(m_pCancel, &QPushButton::clicked, this, [this] { done(s_nCancelResult); });
+    connect(m_pCancel, &QPushButton::clicked, this, [this] { done(ModalResult::Cancel); });
 
     auto *pLayout = new QVBoxLayout(this);
     pLayout->setSizeConstraint(QLayout::SetFixedSize);
@@ -64,7 +63,7 @@ void TRenameTrackDlg::OKClick()
         [](QChar character) { return s_strForbidden.contains(character); });
     if (!bForbidden) {
         m_strNewName = strName;
-        done(s_nOkResult);
+        done(ModalResult::Ok);
         return;
     }
     // The box renders HTML, in which a bare "<" or ">" would vanish.
@@ -76,5 +75,5 @@ void TRenameTrackDlg::OKClick()
 
 void TRenameTrackDlg::reject()
 {
-    done(s_nCancelResult);
+    done(ModalResult::Cancel);
 }

@@ -1,8 +1,9 @@
 #include "app/TTipDisplayer.h"
 
-#include "engine/base/FormLook.h"
 #include "app/THTMLStaticText.h"
 #include "app/TMainWindow.h"
+#include "engine/base/FormLook.h"
+#include "engine/base/ModalResults.h"
 #include "engine/base/TAppRegistry.h"
 
 #include <QCheckBox>
@@ -19,8 +20,6 @@
 
 namespace {
 
-constexpr int s_nOkResult = 1;
-constexpr int s_nClosedResult = 2;
 constexpr int s_nTipMargin = 7;
 constexpr int s_nTipWidth = 340;
 constexpr int s_nTipHeight = 150;
@@ -219,10 +218,10 @@ void TTipDisplayer::btnOKClick()
 {
     TAppRegistry::SetShowStartUpTips(m_pCkbShowTips->isChecked());
     TAppRegistry::SetStartUpTipIndex(m_nTipIndex + 1);
-    done(s_nOkResult);
+    done(ModalResult::Ok);
 }
 
 void TTipDisplayer::reject()
 {
-    done(s_nClosedResult);
+    done(ModalResult::Cancel);
 }

@@ -3,6 +3,7 @@
 #include "burn/CdRecorders.h"
 #include "burn/TRunBurnAudioCdFromTracks.h"
 #include "engine/base/FormLook.h"
+#include "engine/base/ModalResults.h"
 #include "engine/base/UtilFuncsMessageBoxes.h"
 #include "engine/base/ZLog.h"
 #include "platform/settings/ComponentStateStore.h"
@@ -27,8 +28,6 @@
 #include <utility>
 
 namespace {
-
-constexpr int s_nCancelResult = 2;
 
 constexpr std::uint8_t s_byStateAddingTracks = 3;
 constexpr std::uint8_t s_byStateBurning = 4;
@@ -197,7 +196,7 @@ void TBurnerForm::CreateControls()
     m_pClose = FormLook::NewButton(this, QStringLiteral("Close"), QStringLiteral("Close"));
     m_pClose->setAutoDefault(false);
     connect(m_pBurnCD, &QPushButton::clicked, this, &TBurnerForm::BurnCDClick);
-    connect(m_pClose, &QPushButton::clicked, this, [this] { done(s_nCancelResult); });
+    connect(m_pClose, &QPushButton::clicked, this, [this] { done(ModalResult::Cancel); });
 
     auto *pLayout = new QVBoxLayout(this);
     pLayout->addWidget(pOptions);
@@ -350,7 +349,7 @@ void TBurnerForm::done(int nResult)
 void TBurnerForm::reject()
 {
     if (!m_bBusy)
-        done(s_nCancelResult);
+        done(ModalResult::Cancel);
 }
 
 void TBurnerForm::closeEvent(QCloseEvent *pEvent)

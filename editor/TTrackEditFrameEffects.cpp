@@ -1,6 +1,7 @@
 // The Effects menu, the hidden second-derivative command, Export As and the screenshot layout.
 
 #include "editor/TTrackEditFrame.h"
+#include "engine/base/ModalResults.h"
 #include "engine/effects/TBandPassFilterDlg.h"
 #include "engine/effects/TChangeVolumeDlg.h"
 #include "engine/effects/TInsertSilenceDlg.h"
@@ -23,7 +24,6 @@
 
 namespace {
 
-constexpr int s_nOkResult = 1;
 constexpr double s_dRate = 44100.0;
 constexpr std::int64_t s_nFramesPerHour = 158760000;
 constexpr std::int64_t s_nFramesPerMinute = 2646000;
@@ -83,7 +83,7 @@ void AskAndChangeVolume(
     Frame &frame, int nStartLevel, int nEndLevel, const std::pair<std::int32_t, std::int32_t> &soft)
 {
     TChangeVolumeDlg dialog(&frame, nStartLevel, nEndLevel, soft.first, soft.second);
-    if (dialog.exec() == s_nOkResult)
+    if (dialog.exec() == ModalResult::Ok)
         frame.ChangeVolume(dialog.GetStartLevel(), dialog.GetEndLevel(),
             dialog.GetSoftStartSamples(), dialog.GetSoftEndSamples());
 }
@@ -119,7 +119,7 @@ void TTrackEditFrame::actInsertSilenceExecute()
     nLength -= nMinutes * s_nFramesPerMinute;
     TInsertSilenceDlg dialog(this, static_cast<int>(nHours), static_cast<int>(nMinutes),
         static_cast<double>(nLength) / s_dRate);
-    if (dialog.exec() != s_nOkResult)
+    if (dialog.exec() != ModalResult::Ok)
         return;
     const std::int64_t nFrames = dialog.GetHours() * s_nFramesPerHour
         + dialog.GetMinutes() * s_nFramesPerMinute
@@ -148,7 +148,7 @@ void TTrackEditFrame::actFilterLowPassExecute()
 {
     const auto [nSoftStart, nSoftEnd] = SoftDefaults();
     TSidePassFilterDlg dialog(this, 22050.0, false, nSoftStart, nSoftEnd);
-    if (dialog.exec() != s_nOkResult)
+    if (dialog.exec() != ModalResult::Ok)
         return;
     const double dFc = dialog.GetCutOffFreq() / s_dRate;
     RunFilter(QStringLiteral("Low Pass Filter"), [&](std::int64_t nFirst, std::int64_t nLast) {
@@ -162,7 +162,7 @@ void TTrackEditFrame::actFilterHighPassExecute()
 {
     const auto [nSoftStart, nSoftEnd] = SoftDefaults();
     TSidePassFilterDlg dialog(this, 10.0, true, nSoftStart, nSoftEnd);
-    if (dialog.exec() != s_nOkResult)
+    if (dialog.exec() != ModalResult::Ok)
         return;
     const double dFc = dialog.GetCutOffFreq() / s_dRate;
     RunFilter(QStringLiteral("High Pass Filter"), [&](std::int64_t nFirst, std::int64_t nLast) {
@@ -180,7 +180,7 @@ template <typename Frame>
 void AskAndFilterBand(Frame &frame, bool bReject, const std::pair<std::int32_t, std::int32_t> &soft)
 {
     TBandPassFilterDlg dialog(&frame, !bReject, 10.0, 22050.0, soft.first, soft.second);
-    if (dialog.exec() != s_nOkResult)
+    if (dialog.exec() != ModalResult::Ok)
         return;
     const double dLow = dialog.GetLowFreq() / s_dRate;
     const double dHigh = dialog.GetHighFreq() / s_dRate;
@@ -236,7 +236,7 @@ void TTrackEditFrame::actNormalizeExecute()
 void TTrackEditFrame::actExportAsExecute()
 {
     TExportTrackDlg dialog(this, m_strFilePath);
-    if (dialog.exec() == s_nOkResult)
+    if (dialog.exec() == ModalResult::Ok)
         dialog.RunExport(GetCurrentSoundFile());
 }
 

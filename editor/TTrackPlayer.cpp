@@ -2,6 +2,7 @@
 
 #include "editor/ZWaver.h"
 #include "engine/base/FormFace.h"
+#include "engine/base/ModalResults.h"
 #include "engine/base/UtilFuncsMessageBoxes.h"
 #include "platform/audio/Player.h"
 #include "platform/settings/ComponentStateStore.h"
@@ -20,7 +21,6 @@
 
 namespace {
 
-constexpr int s_nClosedResult = 2;
 constexpr int s_nHelpContext = 700;
 constexpr int s_nPollMs = 200;
 constexpr int s_nPositionSteps = 1000;
@@ -250,5 +250,5 @@ bool TTrackPlayer::eventFilter(QObject *pWatched, QEvent *pEvent)
 
 void TTrackPlayer::reject()
 {
-    done(s_nClosedResult);
+    done(ModalResult::Cancel);
 }

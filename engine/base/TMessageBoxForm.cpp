@@ -1,6 +1,7 @@
 #include "engine/base/TMessageBoxForm.h"
 
 #include "engine/base/FormFace.h"
+#include "engine/base/ModalResults.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -19,7 +20,6 @@ constexpr QSize s_buttonSize(60, 25);
 const QColor s_buttonFace(219, 216, 209);
 const QColor s_buttonShadow(133, 146, 181);
 const QColor s_buttonLight(132, 146, 181);
-constexpr int s_nClosedResult = 2;
 
 // A trailing line break ends the last line and adds no empty one.
 QString LinesToHtml(const QString &strText)
@@ -77,7 +77,7 @@ TMessageBoxForm::TMessageBoxForm(
 
 void TMessageBoxForm::reject()
 {
-    done(s_nClosedResult);
+    done(ModalResult::Cancel);
 }
 
 QPushButton *TMessageBoxForm::AddButton(

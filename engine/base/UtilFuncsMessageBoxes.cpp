@@ -1,5 +1,6 @@
 #include "engine/base/UtilFuncsMessageBoxes.h"
 
+#include "engine/base/ModalResults.h"
 #include "engine/base/TConfirmDlg.h"
 #include "engine/base/TNotifyDlg.h"
 
@@ -13,8 +14,6 @@ namespace {
 
 UtilFuncs::MessageBoxHook s_messageBoxHook;
 
-constexpr int s_nClosedResult = 2;
-
 // The owner may delete the box (its child) while it runs; the box is then no longer ours.
 int ShowModal(std::unique_ptr<TMessageBoxForm> pBox)
 {
@@ -22,7 +21,7 @@ int ShowModal(std::unique_ptr<TMessageBoxForm> pBox)
     const int nResult = pBox->exec();
     if (!pAlive) {
         static_cast<void>(pBox.release());
-        return s_nClosedResult;
+        return ModalResult::Cancel;
     }
     return nResult;
 }
@@ -30,9 +29,9 @@ int ShowModal(std::unique_ptr<TMessageBoxForm> pBox)
 int AskConfirm(QWidget *pOwner, const QString &strHtml, const QString &strCaption, bool bCancel)
 {
     if (s_messageBoxHook) {
-        QList<int> vButtons { 6, 7 };
+        QList<int> vButtons { ModalResult::Yes, ModalResult::No };
         if (bCancel)
-            vButtons.append(2);
+            vButtons.append(ModalResult::Cancel);
         return s_messageBoxHook(
             { UtilFuncs::MessageBoxKind::Confirm, strCaption, strHtml, vButtons, pOwner });
     }
@@ -59,7 +58,7 @@ int ShowNotification(QWidget *pOwner, const QString &strHtml, const QString &str
 {
     if (s_messageBoxHook)
         return s_messageBoxHook(
-            { MessageBoxKind::Notification, strCaption, strHtml, { 1 }, pOwner });
+            { MessageBoxKind::Notification, strCaption, strHtml, { ModalResult::Ok }, pOwner });
     auto pBox = std::make_unique<TNotifyDlg>(pOwner, strHtml, strCaption);
     pBox->btnCancel()->hide();
     return ShowModal(std::move(pBox));

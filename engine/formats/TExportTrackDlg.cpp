@@ -1,6 +1,7 @@
 #include "engine/formats/TExportTrackDlg.h"
 
 #include "engine/base/FormLook.h"
+#include "engine/base/ModalResults.h"
 #include "engine/base/TFileDialog.h"
 #include "engine/base/UtilFuncsFolders.h"
 #include "engine/base/UtilFuncsHelp.h"
@@ -30,9 +31,6 @@
 namespace {
 
 constexpr int s_nHelpContext = 950;
-constexpr int s_nOkResult = 1;
-constexpr int s_nCancelResult = 2;
-constexpr int s_nYes = 6;
 constexpr int s_nWavPage = 0;
 constexpr int s_nMp3Page = 1;
 constexpr int s_nOggPage = 2;
@@ -366,15 +364,15 @@ void TExportTrackDlg::OKClick()
                QStringLiteral("Are you sure you want to overwrite the file:<br><br>")
                    + strName.toHtmlEscaped(),
                QStringLiteral("Confirm"))
-            != s_nYes)
+            != ModalResult::Yes)
         return;
     StoreState();
-    done(s_nOkResult);
+    done(ModalResult::Ok);
 }
 
 void TExportTrackDlg::reject()
 {
-    done(s_nCancelResult);
+    done(ModalResult::Cancel);
 }
 
 bool TExportTrackDlg::RunExport(const QString &strTrackPath)
@@ -398,7 +396,7 @@ bool TExportTrackDlg::RunExport(const QString &strTrackPath)
             IntegerOr(m_pWavBits->currentText(), 16)));
         break;
     }
-    if (display.Execute() == s_nOkResult)
+    if (display.Execute() == ModalResult::Ok)
         return true;
     UtilFuncs::ShowNotification(
         this, QStringLiteral("Unable to export the file."), s_strNotification);

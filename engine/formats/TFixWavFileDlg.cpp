@@ -2,6 +2,7 @@
 
 #include "engine/base/FileStream.h"
 #include "engine/base/FormFace.h"
+#include "engine/base/ModalResults.h"
 #include "engine/base/UtilFuncsMessageBoxes.h"
 #include "engine/wave/WaveFileUtils.h"
 
@@ -23,7 +24,6 @@
 namespace {
 
 constexpr int s_nRepairedResult = 1;
-constexpr int s_nClosedResult = 2;
 constexpr int s_nHelpContext = 1000;
 constexpr std::int32_t s_nDefaultRate = 44100;
 constexpr std::int32_t s_nDefaultBits = 16;
@@ -218,5 +218,5 @@ bool TFixWavFileDlg::WriteHeader(
 
 void TFixWavFileDlg::reject()
 {
-    done(s_nClosedResult);
+    done(ModalResult::Cancel);
 }

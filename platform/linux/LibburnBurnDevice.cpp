@@ -1,6 +1,7 @@
 #include "platform/linux/LibburnBurnDevice.h"
 
 #include "platform/burn/WavAudioFile.h"
+#include "platform/linux/LibburnAudioDisc.h"
 #include "platform/linux/LibburnDrive.h"
 #include "platform/linux/LibburnMapping.h"
 
@@ -23,27 +24,6 @@ constexpr std::uint32_t GeneralFailure = 0x80004005;
 constexpr std::int64_t BlockSize = 2352;
 constexpr auto PollInterval = std::chrono::milliseconds(100);
 
-struct DiscFree
-{
-    void operator()(burn_disc *pDisc) const { burn_disc_free(pDisc); }
-};
-struct SessionFree
-{
-    void operator()(burn_session *pSession) const { burn_session_free(pSession); }
-};
-struct TrackFree
-{
-    void operator()(burn_track *pTrack) const { burn_track_free(pTrack); }
-};
-struct SourceFree
-{
-    void operator()(burn_source *pSource) const { burn_source_free(pSource); }
-};
-struct WriteOptsFree
-{
-    void operator()(burn_write_opts *pOpts) const { burn_write_opts_free(pOpts); }
-};
-
 std::uint8_t Failure(BurnCommandReport &report, std::string strText, std::uint32_t nStatus)
 {
     report.strError = std::move(strText);
@@ -57,53 +37,32 @@ std::uint8_t Success(BurnCommandReport &report)
     return 0;
 }
 
-std::string Trimmed(const char *pText)
-{
-    std::string strText(pText);
-    strText.erase(strText.find_last_not_of(' ') + 1);
-    return strText;
-}
-
-// A session of audio tracks read from the WAV files' audio, each padded to whole blocks.
+// The WAV files' audio as a session of audio tracks, with each track's bytes padded to whole
+// blocks.
 struct RunDisc
 {
-    std::unique_ptr<burn_disc, DiscFree> pDisc { burn_disc_create() };
-    std::unique_ptr<burn_session, SessionFree> pSession { burn_session_create() };
-    std::vector<std::unique_ptr<burn_track, TrackFree>> vTracks;
+    LibburnAudioDisc disc;
     std::vector<std::int64_t> vTrackBytes;
 };
 
 // The index of the first track that could not be set up, or -1.
-std::int64_t BuildDisc(RunDisc &disc, const std::vector<std::string> &vPaths)
+std::int64_t BuildDisc(RunDisc &run, const std::vector<std::string> &vPaths)
 {
-    if (!disc.pDisc || !disc.pSession
-        || burn_disc_add_session(disc.pDisc.get(), disc.pSession.get(), BURN_POS_END) == 0)
+    if (!run.disc.IsReady())
         return 0;
     for (std::size_t n = 0; n < vPaths.size(); ++n) {
         const auto nIndex = static_cast<std::int64_t>(n);
         WavAudioFile audio;
         if (audio.Open(vPaths[n]) != 0)
             return nIndex;
-        std::unique_ptr<burn_track, TrackFree> pTrack(burn_track_create());
         const int fd = ::open(vPaths[n].c_str(), O_RDONLY | O_CLOEXEC);
-        if (!pTrack || fd < 0 || ::lseek(fd, audio.DataOffset(), SEEK_SET) < 0) {
-            if (fd >= 0)
-                ::close(fd);
-            return nIndex;
-        }
-        burn_track_define_data(pTrack.get(), 0, 0, 1, BURN_AUDIO);
-        // The source owns the descriptor from here on and closes it when freed.
-        std::unique_ptr<burn_source, SourceFree> pSource(
-            burn_fd_source_new(fd, -1, audio.DataBytes()));
-        if (!pSource) {
+        if (fd >= 0 && ::lseek(fd, audio.DataOffset(), SEEK_SET) < 0) {
             ::close(fd);
             return nIndex;
         }
-        if (burn_track_set_source(pTrack.get(), pSource.get()) != BURN_SOURCE_OK
-            || burn_session_add_track(disc.pSession.get(), pTrack.get(), BURN_POS_END) == 0)
+        if (!run.disc.AddTrack(fd, audio.DataBytes()))
             return nIndex;
-        disc.vTracks.push_back(std::move(pTrack));
-        disc.vTrackBytes.push_back(audio.Blocks(BlockSize) * BlockSize);
+        run.vTrackBytes.push_back(audio.Blocks(BlockSize) * BlockSize);
     }
     return -1;
 }
@@ -124,10 +83,10 @@ std::uint8_t LibburnBurnDevice::GetIdentity(BurnDeviceIdentity &identity)
     const burn_drive_info *pInfo = m_pDrive->Info();
     if (!pInfo)
         return 1;
-    identity.strVendor = Trimmed(pInfo->vendor);
+    identity.strVendor = LibburnMapping::DriveText(pInfo->vendor);
     identity.strVendor.resize(std::max<std::size_t>(identity.strVendor.size(), 8), ' ');
-    identity.strProduct = Trimmed(pInfo->product);
-    identity.strRevision = Trimmed(pInfo->revision);
+    identity.strProduct = LibburnMapping::DriveText(pInfo->product);
+    identity.strRevision = LibburnMapping::DriveText(pInfo->revision);
     identity.nNumber = 0;
     return 0;
 }
@@ -152,7 +111,7 @@ std::uint8_t LibburnBurnDevice::TestUnitReady(BurnCommandReport &report)
 std::uint8_t LibburnBurnDevice::GetBufferUnderrunProtection(
     BurnCommandReport &report, std::uint8_t &bySupported, std::uint8_t &byAvailable)
 {
-    std::unique_ptr<burn_write_opts, WriteOptsFree> pOpts(burn_write_opts_new(m_pDrive->Drive()));
+    LibburnWriteOptsPtr pOpts(burn_write_opts_new(m_pDrive->Drive()));
     if (!pOpts)
         return Failure(report, "libburn cannot make write options.", GeneralFailure);
     const bool bSupported = burn_write_opts_set_underrun_proof(pOpts.get(), 1) > 0;
@@ -222,9 +181,9 @@ void LibburnBurnDevice::WriteRun()
         m_strRunError = "The drive holds no blank CD-R or CD-RW.";
         return;
     }
-    RunDisc disc;
-    std::unique_ptr<burn_write_opts, WriteOptsFree> pOpts(burn_write_opts_new(pDrive));
-    if (const std::int64_t nBad = BuildDisc(disc, m_vJobTracks); nBad >= 0 || !pOpts) {
+    RunDisc run;
+    LibburnWriteOptsPtr pOpts(burn_write_opts_new(pDrive));
+    if (const std::int64_t nBad = BuildDisc(run, m_vJobTracks); nBad >= 0 || !pOpts) {
         m_nFailedTrack = std::max<std::int64_t>(nBad, 0);
         m_strRunError = "The track file cannot be read.";
         return;
@@ -235,12 +194,12 @@ void LibburnBurnDevice::WriteRun()
     // In Track-At-Once libburn chooses each track's block type from its mode (audio here).
     char szReasons[BURN_REASONS_LEN] = {};
     if (burn_write_opts_set_write_type(pOpts.get(), BURN_WRITE_TAO, BURN_BLOCK_MODE1) <= 0
-        || burn_precheck_write(pOpts.get(), disc.pDisc.get(), szReasons, 0) <= 0) {
+        || burn_precheck_write(pOpts.get(), run.disc.Disc(), szReasons, 0) <= 0) {
         m_nFailedTrack = 0;
         m_strRunError = std::string("The drive refuses Track-At-Once audio: ") + szReasons;
         return;
     }
-    burn_disc_write(pOpts.get(), disc.pDisc.get());
+    burn_disc_write(pOpts.get(), run.disc.Disc());
     burn_progress state {};
     std::int64_t nLastTrack = 0;
     for (burn_drive_status status = burn_drive_get_status(pDrive, &state);
@@ -249,11 +208,11 @@ void LibburnBurnDevice::WriteRun()
         if (phase == LibburnMapping::Phase::Writing || phase == LibburnMapping::Phase::TrackStart) {
             nLastTrack = state.track;
             const auto nIndex = static_cast<std::size_t>(std::max(state.track, 0));
-            if (m_fnProgress && nIndex < disc.vTrackBytes.size())
-                m_fnProgress(BurnDeviceLibrary::WriteProgress, disc.vTrackBytes[nIndex],
+            if (m_fnProgress && nIndex < run.vTrackBytes.size())
+                m_fnProgress(BurnDeviceLibrary::WriteProgress, run.vTrackBytes[nIndex],
                     std::int64_t { std::max(state.sector, 0) } * BlockSize);
         } else if (phase == LibburnMapping::Phase::Closing) {
-            nLastTrack = static_cast<std::int64_t>(disc.vTracks.size());
+            nLastTrack = static_cast<std::int64_t>(run.disc.TrackCount());
         }
         std::this_thread::sleep_for(PollInterval);
     }

@@ -1,6 +1,7 @@
 #include "platform/linux/LibburnDiscMaster.h"
 
 #include "platform/burn/RecordingProgress.h"
+#include "platform/linux/LibburnAudioDisc.h"
 #include "platform/linux/LibburnDrive.h"
 #include "platform/linux/LibburnMapping.h"
 #include "platform/linux/LibburnSession.h"
@@ -11,7 +12,6 @@
 #include <thread>
 
 #include <libburn/libburn.h>
-#include <unistd.h>
 
 // libburn declares its C interface inside this namespace when compiled as C++.
 using namespace burn;
@@ -22,78 +22,19 @@ constexpr std::int32_t RedbookBlockSize = 2352;
 constexpr std::int32_t BlocksPerSecond = 75;
 constexpr auto PollInterval = std::chrono::milliseconds(100);
 
-struct DiscFree
-{
-    void operator()(burn_disc *pDisc) const { burn_disc_free(pDisc); }
-};
-struct SessionFree
-{
-    void operator()(burn_session *pSession) const { burn_session_free(pSession); }
-};
-struct TrackFree
-{
-    void operator()(burn_track *pTrack) const { burn_track_free(pTrack); }
-};
-struct SourceFree
-{
-    void operator()(burn_source *pSource) const { burn_source_free(pSource); }
-};
-struct WriteOptsFree
-{
-    void operator()(burn_write_opts *pOpts) const { burn_write_opts_free(pOpts); }
-};
-
-using DiscPtr = std::unique_ptr<burn_disc, DiscFree>;
-using SessionPtr = std::unique_ptr<burn_session, SessionFree>;
-using TrackPtr = std::unique_ptr<burn_track, TrackFree>;
-using SourcePtr = std::unique_ptr<burn_source, SourceFree>;
-using WriteOptsPtr = std::unique_ptr<burn_write_opts, WriteOptsFree>;
-
-std::string Trimmed(const char *pText)
-{
-    std::string strText(pText);
-    strText.erase(strText.find_last_not_of(' ') + 1);
-    return strText;
-}
-
 DiscResult CheckMedia(const LibburnDrive &drive)
 {
     return LibburnMapping::MediaResult(drive.WaitForDiscStatus(), drive.Profile());
 }
 
-// The libburn model of the disc: one session of audio tracks read from the staged files.
-struct DiscModel
+bool BuildDisc(
+    LibburnAudioDisc &disc, const std::vector<std::unique_ptr<StagedAudioTrack>> &vStaged)
 {
-    DiscPtr pDisc;
-    SessionPtr pSession;
-    std::vector<TrackPtr> vTracks;
-};
-
-bool BuildDisc(DiscModel &model, const std::vector<std::unique_ptr<StagedAudioTrack>> &vStaged)
-{
-    model.pDisc.reset(burn_disc_create());
-    model.pSession.reset(burn_session_create());
-    if (!model.pDisc || !model.pSession
-        || burn_disc_add_session(model.pDisc.get(), model.pSession.get(), BURN_POS_END) == 0)
+    if (!disc.IsReady())
         return false;
-    for (const auto &pStaged : vStaged) {
-        TrackPtr pTrack(burn_track_create());
-        if (!pTrack)
+    for (const auto &pStaged : vStaged)
+        if (!disc.AddTrack(pStaged->OpenReader(), pStaged->Size()))
             return false;
-        burn_track_define_data(pTrack.get(), 0, 0, 1, BURN_AUDIO);
-        const int fd = pStaged->OpenReader();
-        // The source owns the descriptor from here on and closes it when freed.
-        SourcePtr pSource(fd >= 0 ? burn_fd_source_new(fd, -1, pStaged->Size()) : nullptr);
-        if (!pSource) {
-            if (fd >= 0)
-                ::close(fd);
-            return false;
-        }
-        if (burn_track_set_source(pTrack.get(), pSource.get()) != BURN_SOURCE_OK
-            || burn_session_add_track(model.pSession.get(), pTrack.get(), BURN_POS_END) == 0)
-            return false;
-        model.vTracks.push_back(std::move(pTrack));
-    }
     return true;
 }
 
@@ -150,8 +91,8 @@ std::optional<std::vector<std::shared_ptr<DiscRecorder>>> LibburnDiscMaster::DoE
         if (bAddress
             && LibburnMapping::IsRealDrive(szAddress, burn_drive_get_drive_role(info.drive))
             && (info.write_cdr || info.write_cdrw)) {
-            DiscRecorderNames names { Trimmed(info.vendor), Trimmed(info.product),
-                Trimmed(info.revision) };
+            DiscRecorderNames names { LibburnMapping::DriveText(info.vendor),
+                LibburnMapping::DriveText(info.product), LibburnMapping::DriveText(info.revision) };
             vRecorders.push_back(std::make_shared<DiscRecorder>(szAddress, std::move(names),
                 szAddress, LibburnMapping::SpeedX(burn_drive_get_write_speed(info.drive))));
         }
@@ -177,18 +118,18 @@ DiscResult LibburnDiscMaster::DoRecordDisc(bool bSimulate, bool bEjectAfterBurn)
     if (const DiscResult nMedia = CheckMedia(grabbed); nMedia != DiscMasterResult::Ok)
         return nMedia;
 
-    DiscModel model;
-    WriteOptsPtr pOpts(burn_write_opts_new(pDrive));
-    if (!pOpts || !BuildDisc(model, Tracks()))
+    LibburnAudioDisc disc;
+    LibburnWriteOptsPtr pOpts(burn_write_opts_new(pDrive));
+    if (!pOpts || !BuildDisc(disc, Tracks()))
         return DiscMasterResult::WriteSetupFailed;
     burn_write_opts_set_perform_opc(pOpts.get(), 1);
     burn_write_opts_set_underrun_proof(pOpts.get(), 1);
     burn_write_opts_set_multi(pOpts.get(), 0);
     if (burn_write_opts_set_simulate(pOpts.get(), bSimulate ? 1 : 0) <= 0
-        || !ChooseWriteType(pOpts.get(), model.pDisc.get()))
+        || !ChooseWriteType(pOpts.get(), disc.Disc()))
         return DiscMasterResult::WriteSetupFailed;
-    if (!LibburnMapping::FitsOnMedia(burn_disc_available_space(pDrive, pOpts.get()),
-            burn_disc_get_sectors(model.pDisc.get())))
+    if (!LibburnMapping::FitsOnMedia(
+            burn_disc_available_space(pDrive, pOpts.get()), burn_disc_get_sectors(disc.Disc())))
         return DiscMasterResult::DiscFull;
     burn_drive_set_speed(pDrive, 0, LibburnMapping::WriteSpeedKbps(recorder.WriteSpeed()));
 
@@ -201,7 +142,7 @@ DiscResult LibburnDiscMaster::DoRecordDisc(bool bSimulate, bool bEjectAfterBurn)
         Events()->NotifyPreparingBurn(progress.TotalBlocks() / (BlocksPerSecond * nSpeed));
     }
 
-    burn_disc_write(pOpts.get(), model.pDisc.get());
+    burn_disc_write(pOpts.get(), disc.Disc());
     bool bCancelled = false;
     burn_progress state {};
     for (;;) {

@@ -43,6 +43,13 @@ std::int32_t SpeedX(int nKbps)
         (nKbps * std::int64_t { 10 } + TenthsKbpsPerX / 2) / TenthsKbpsPerX);
 }
 
+std::string DriveText(const char *pText)
+{
+    std::string strText(pText);
+    strText.erase(strText.find_last_not_of(' ') + 1);
+    return strText;
+}
+
 bool IsRealDrive(std::string_view address, int nDriveRole)
 {
     return nDriveRole == 1 && !address.empty() && !address.starts_with("stdio:");

@@ -3,6 +3,7 @@
 #include "platform/burn/DiscMasterResults.h"
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 // The pure translations between libburn's values and the disc master's.
@@ -18,6 +19,9 @@ namespace LibburnMapping {
 [[nodiscard]] int DeviceWriteSpeedKbps(std::uint32_t nKbps);
 // The nearest x factor of a speed the drive reports in kB/s.
 [[nodiscard]] std::int32_t SpeedX(int nKbps);
+
+// A drive's inquiry text (vendor, product, revision) without the blanks that pad it.
+[[nodiscard]] std::string DriveText(const char *pText);
 
 // Only MMC drives (drive role 1) are recorders; libburn's "stdio:" pseudo-drives refuse audio.
 [[nodiscard]] bool IsRealDrive(std::string_view address, int nDriveRole);

@@ -9,13 +9,8 @@
 #include "platform/memory/MemoryCaptureDevice.h"
 #include "platform/memory/MemoryMixerSystem.h"
 #include "platform/settings/ComponentStateStore.h"
-#include "platform/settings/RegistryFormat.h"
-#include "tests/platform/settings/ConfigHome.h"
-#include "tests/support/TempDir.h"
 
-#include <QByteArray>
 #include <QDir>
-#include <QSettings>
 #include <QString>
 
 #include <gtest/gtest.h>
@@ -23,34 +18,16 @@
 #include <string>
 #include <vector>
 
-// A main window on the in-memory mixer and recorder, with a home folder of its own (so the
-// track folder is made there) and every message box answered and logged.
+// A main window on the in-memory mixer and recorder, with every message box answered and
+// logged. The test main gives each test empty home and settings folders, so the track folder is
+// made in the test's own home and no settings reach the next test.
 class MainWindowFixture : public ::testing::Test
 {
-public:
-    // Each test starts without the settings an earlier window of this process wrote (under the
-    // maker's short name until the program's identity is set).
-    static void ForgetProgramSettings()
-    {
-        // A window's test pointed the settings file at its own folder, which is gone now; the
-        // settings of this test live in this test's folder.
-        QSettings::setPath(
-            RegistryFormat(), QSettings::UserScope, qEnvironmentVariable("XDG_CONFIG_HOME"));
-        for (const char *pszStore : { "Ferrovaleworks Software", "Ferrovaleworks" })
-            ConfigHome::Remove(QString::fromLatin1(pszStore));
-    }
-
 protected:
     static constexpr std::uint32_t kMicrophone = 0x1003; // a source line's component type
 
     void SetUp() override
     {
-        ForgetProgramSettings();
-        m_oldHome = qgetenv("HOME");
-        qputenv("HOME", QByteArray::fromStdString(m_home.path().string()));
-        // Settings that one test's window wrote on closing must not reach the next test.
-        QSettings::setPath(RegistryFormat(), QSettings::UserScope,
-            QString::fromStdString((m_home.path() / "config").string()));
         UtilFuncs::ResetMapperMixerId();
         m_previousHook =
             UtilFuncs::SetMessageBoxHook([this](const UtilFuncs::MessageBoxRequest &request) {
@@ -64,13 +41,10 @@ protected:
         m_pWindow.reset();
         UtilFuncs::SetMessageBoxHook(m_previousHook);
         UtilFuncs::ResetMapperMixerId();
-        QSettings::setPath(
-            RegistryFormat(), QSettings::UserScope, qEnvironmentVariable("XDG_CONFIG_HOME"));
-        qputenv("HOME", m_oldHome);
-        ForgetProgramSettings();
     }
 
-    [[nodiscard]] QString Home() const { return QString::fromStdString(m_home.path().string()); }
+    // The test's own home folder, which the test main made for it.
+    [[nodiscard]] static QString Home() { return qEnvironmentVariable("HOME"); }
     // The documents folder, made so that the program uses it.
     QString MakeDocuments()
     {
@@ -154,8 +128,6 @@ protected:
         return vBoxes;
     }
 
-    TempDir m_home;
-    QByteArray m_oldHome;
     MemoryMixerSystem m_system;
     // A test that runs on the machine's own mixer system drops it.
     std::unique_ptr<MixerSystemOverride> m_pOverride =

@@ -1,9 +1,9 @@
 #include "app/TCheckForUpdatesDlg.h"
 
 #include "app/ClientSvcs2Soap.h"
-#include "app/DesktopOpener.h"
 #include "app/THTMLStaticText.h"
 #include "engine/base/AppIdentity.h"
+#include "tests/app/DesktopOpenerLog.h"
 #include "tests/app/LoopbackHttpsServer.h"
 #include "tests/app/MainWindowFixture.h"
 #include "tests/app/ModalDriver.h"
@@ -98,14 +98,9 @@ protected:
         m_strDocuments = MakeDocuments();
         m_pTrust = std::make_unique<TrustedCertificate>(s_identity->certificate);
         m_pServer = std::make_unique<LoopbackHttpsServer>(*s_identity);
-        m_previousOpener = DesktopOpener::SetHook([this](const QUrl &url) {
-            m_vOpened.push_back(url);
-            return m_bDesktopOpens;
-        });
     }
     void TearDown() override
     {
-        DesktopOpener::SetHook(m_previousOpener);
         m_pServer.reset();
         m_pTrust.reset();
         MainWindowFixture::TearDown();
@@ -143,9 +138,7 @@ protected:
     std::unique_ptr<TrustedCertificate> m_pTrust;
     std::unique_ptr<LoopbackHttpsServer> m_pServer;
     QString m_strDocuments;
-    std::vector<QUrl> m_vOpened;
-    bool m_bDesktopOpens = true;
-    DesktopOpener::Hook m_previousOpener;
+    DesktopOpenerLog m_opener;
 };
 
 TEST_F(TCheckForUpdatesDlgTest, AReplyOfTheReleaseDaySaysLatestAndTheCallIsSoap)
@@ -374,7 +367,7 @@ TEST_P(TCheckForUpdatesDownloadTest, ShowsProgressAndHandsTheCompleteFileToTheDe
     EXPECT_EQ(DocumentsEntries(), QStringList({ QStringLiteral("KorvantelInstaller.deb") }));
     EXPECT_EQ(Document(QStringLiteral("KorvantelInstaller.deb")), body);
     const QString strPath = QDir(m_strDocuments).filePath(QStringLiteral("KorvantelInstaller.deb"));
-    EXPECT_EQ(m_vOpened, std::vector<QUrl>({ QUrl::fromLocalFile(strPath) }));
+    EXPECT_EQ(m_opener.vOpened, std::vector<QUrl>({ QUrl::fromLocalFile(strPath) }));
     EXPECT_FALSE(QFileInfo(strPath).isExecutable());
     EXPECT_TRUE(Boxes().empty());
     ASSERT_EQ(m_pServer->Requests().size(), 2U);
@@ -411,7 +404,7 @@ TEST_F(TCheckForUpdatesDlgTest, ClosingDuringTheDownloadLeavesTheOldFileAlone)
     EXPECT_EQ(nResult, 2);
     EXPECT_EQ(DocumentsEntries(), QStringList({ QStringLiteral("KorvantelInstaller.exe") }));
     EXPECT_EQ(Document(QStringLiteral("KorvantelInstaller.exe")), "an older installer");
-    EXPECT_TRUE(m_vOpened.empty());
+    EXPECT_TRUE(m_opener.vOpened.empty());
     EXPECT_TRUE(Boxes().empty());
 }
 
@@ -441,7 +434,7 @@ TEST_P(TCheckForUpdatesFailedDownloadTest, SaysSoAndLeavesNoFile)
     ASSERT_EQ(Boxes().size(), 1U);
     EXPECT_EQ(Boxes()[0].strHtml, s_strDownloadFailed);
     EXPECT_TRUE(DocumentsEntries().isEmpty()) << DocumentsEntries().join(' ').toStdString();
-    EXPECT_TRUE(m_vOpened.empty());
+    EXPECT_TRUE(m_opener.vOpened.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Responses, TCheckForUpdatesFailedDownloadTest,
@@ -480,7 +473,7 @@ TEST_F(TCheckForUpdatesDlgTest, AnInstalledUpdateClosesTheMainWindow)
         { LoopbackHttpsServer::HttpResponse(200, "application/octet-stream", Installer(100)) });
     const QByteArray oldValue = qgetenv(TCheckForUpdatesDlg::s_szServiceVariable);
     qputenv(TCheckForUpdatesDlg::s_szServiceVariable, ServiceUrl().toUtf8());
-    m_bDesktopOpens = false;
+    m_opener.bOpens = false;
     TMainWindow &window = Create();
     window.show();
     bool bClosed = false;
@@ -492,7 +485,7 @@ TEST_F(TCheckForUpdatesDlgTest, AnInstalledUpdateClosesTheMainWindow)
     window.findChild<QAction *>(QStringLiteral("menuCheckForUpdates"))->trigger();
     EXPECT_TRUE(bClosed);
     EXPECT_EQ(Document(QStringLiteral("KorvantelInstaller.exe")), Installer(100));
-    EXPECT_EQ(m_vOpened.size(), 1U);
+    EXPECT_EQ(m_opener.vOpened.size(), 1U);
     if (oldValue.isNull())
         qunsetenv(TCheckForUpdatesDlg::s_szServiceVariable);
     else

@@ -2,6 +2,7 @@
 #include "editor/TTrackEditFrame.h"
 #include "editor/TTrackEditor.h"
 #include "tests/app/RecordingFixture.h"
+#include "tests/support/TempDir.h"
 
 #include <QAction>
 #include <QApplication>
@@ -20,14 +21,12 @@ protected:
     void SetUp() override
     {
         RecordingFixture::SetUp();
-        m_oldTmp = qgetenv("TMPDIR");
         qputenv("TMPDIR", QByteArray::fromStdString(m_tmp.path().string()));
     }
 
     void TearDown() override
     {
         m_pWindow.reset();
-        qputenv("TMPDIR", m_oldTmp);
         RecordingFixture::TearDown();
     }
 
@@ -59,7 +58,6 @@ protected:
 
 private:
     TempDir m_tmp;
-    QByteArray m_oldTmp;
 };
 
 TEST_F(TMainWindowEditorCommandsTest, EditOpensTheSelectedTrackInAnEditorThatIsAskedOnClose)

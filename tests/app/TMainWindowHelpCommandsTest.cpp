@@ -1,6 +1,6 @@
-#include "app/DesktopOpener.h"
 #include "app/TTipDisplayer.h"
 #include "engine/base/TAppRegistry.h"
+#include "tests/app/DesktopOpenerLog.h"
 #include "tests/app/MainWindowFixture.h"
 #include "tests/app/ModalDriver.h"
 
@@ -18,15 +18,6 @@ protected:
     {
         MainWindowFixture::SetUp();
         AddCard(L"Card A", { L"Microphone" });
-        m_previousOpener = DesktopOpener::SetHook([this](const QUrl &url) {
-            m_vOpened.push_back(url);
-            return true;
-        });
-    }
-    void TearDown() override
-    {
-        DesktopOpener::SetHook(m_previousOpener);
-        MainWindowFixture::TearDown();
     }
 
     // Runs the update timer's handler once and counts the tips windows it opened (each closed
@@ -51,8 +42,7 @@ protected:
         return window.findChild<QAction *>(QString::fromLatin1(pszName));
     }
 
-    std::vector<QUrl> m_vOpened;
-    DesktopOpener::Hook m_previousOpener;
+    DesktopOpenerLog m_opener;
 };
 
 TEST_F(TMainWindowHelpCommandsTest, TheTipOpensOnceOnTheSecondTimerRun)
@@ -87,10 +77,10 @@ TEST_F(TMainWindowHelpCommandsTest, MakersPagesOpenInTheDesktopsBrowser)
     TMainWindow &window = Create();
     MenuItem(window, "menuProblemReport")->trigger();
     MenuItem(window, "menuFerrovaleworksWebSite")->trigger();
-    ASSERT_EQ(m_vOpened.size(), 2U);
-    EXPECT_EQ(m_vOpened[0].scheme(), QStringLiteral("https"));
-    EXPECT_EQ(m_vOpened[1], QUrl(QStringLiteral("https://www.ferrovaleworks.example/")));
-    EXPECT_NE(m_vOpened[0], m_vOpened[1]);
+    ASSERT_EQ(m_opener.vOpened.size(), 2U);
+    EXPECT_EQ(m_opener.vOpened[0].scheme(), QStringLiteral("https"));
+    EXPECT_EQ(m_opener.vOpened[1], QUrl(QStringLiteral("https://www.ferrovaleworks.example/")));
+    EXPECT_NE(m_opener.vOpened[0], m_opener.vOpened[1]);
     EXPECT_TRUE(Boxes().empty());
 }
 

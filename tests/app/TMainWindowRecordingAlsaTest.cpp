@@ -3,6 +3,7 @@
 #include "platform/linux/AlsaMixerDevice.h"
 #include "tests/app/RecordingFixture.h"
 #include "tests/platform/audio/AlsaTestConfig.h"
+#include "tests/support/TempDir.h"
 
 #include <QComboBox>
 #include <QCoreApplication>

@@ -1,13 +1,14 @@
 #include "app/TRenameTrackDlg.h"
 #include "app/TTrackListModel.h"
-#include "engine/base/TFileDialog.h"
 #include "editor/TTrackPlayer.h"
 #include "editor/ZWaver.h"
+#include "engine/base/TFileDialog.h"
 #include "engine/formats/TFixWavFileDlg.h"
 #include "engine/tasks/TTaskDoerDisplay.h"
 #include "platform/memory/MemoryPlayer.h"
 #include "tests/app/ModalDriver.h"
 #include "tests/app/RecordingFixture.h"
+#include "tests/support/TempDir.h"
 
 #include <QAction>
 #include <QLabel>

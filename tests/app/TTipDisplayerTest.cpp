@@ -1,9 +1,9 @@
 #include "app/TTipDisplayer.h"
 
-#include "app/DesktopOpener.h"
 #include "app/THTMLStaticText.h"
 #include "app/THelpRouter.h"
 #include "engine/base/TAppRegistry.h"
+#include "tests/app/DesktopOpenerLog.h"
 #include "tests/app/MainWindowFixture.h"
 #include "tests/app/ModalDriver.h"
 
@@ -24,11 +24,6 @@
 #include <optional>
 
 namespace {
-
-void ForgetSettings()
-{
-    MainWindowFixture::ForgetProgramSettings();
-}
 
 int TipCount()
 {
@@ -67,11 +62,7 @@ void ClickLink(THTMLStaticText &text, const QString &strHref)
 }
 
 class TTipDisplayerTest : public ::testing::Test
-{
-protected:
-    void SetUp() override { ForgetSettings(); }
-    void TearDown() override { ForgetSettings(); }
-};
+{ };
 
 struct IndexRow
 {
@@ -231,15 +222,6 @@ protected:
     {
         MainWindowFixture::SetUp();
         AddCard(L"Card A", { L"Microphone" });
-        m_previousOpener = DesktopOpener::SetHook([this](const QUrl &url) {
-            m_vOpened.push_back(url);
-            return true;
-        });
-    }
-    void TearDown() override
-    {
-        DesktopOpener::SetHook(m_previousOpener);
-        MainWindowFixture::TearDown();
     }
 
     // Clicks each link of a text of three links in a tips window of that owner.
@@ -256,8 +238,7 @@ protected:
         });
     }
 
-    std::vector<QUrl> m_vOpened;
-    DesktopOpener::Hook m_previousOpener;
+    DesktopOpenerLog m_opener;
 };
 
 // The tests run without the help pages, so a keyword that reaches the main window shows the
@@ -271,7 +252,7 @@ TEST_F(TTipDisplayerLinkTest, OnlyAnExactHelpKeywordPrefixReachesTheMainWindowsH
     ClickLinks(&window, { QStringLiteral("HelpKeyword:Burn") });
     ASSERT_EQ(m_vBoxes.size(), 1U);
     EXPECT_EQ(m_vBoxes[0].strHtml, QStringLiteral("HtmlHelp is not installed on this computer."));
-    EXPECT_TRUE(m_vOpened.empty());
+    EXPECT_TRUE(m_opener.vOpened.empty());
 }
 
 TEST_F(TTipDisplayerLinkTest, AKeywordWithAnotherOwnerDoesNothing)
@@ -279,7 +260,7 @@ TEST_F(TTipDisplayerLinkTest, AKeywordWithAnotherOwnerDoesNothing)
     QWidget owner;
     ClickLinks(&owner, { QStringLiteral("HelpKeyword:Burn") });
     EXPECT_TRUE(m_vBoxes.empty());
-    EXPECT_TRUE(m_vOpened.empty());
+    EXPECT_TRUE(m_opener.vOpened.empty());
 }
 
 TEST_F(TTipDisplayerLinkTest, WebLinksGoToTheDesktopAndOtherSchemesNowhere)
@@ -290,7 +271,7 @@ TEST_F(TTipDisplayerLinkTest, WebLinksGoToTheDesktopAndOtherSchemesNowhere)
         { QStringLiteral("https://www.ferrovaleworks.example/korvantel/"),
             QStringLiteral("mailto:help@ferrovaleworks.example"),
             QStringLiteral("file:///etc/passwd"), QStringLiteral("HelpKeyword://Burn") });
-    EXPECT_EQ(m_vOpened,
+    EXPECT_EQ(m_opener.vOpened,
         std::vector<QUrl>({ QUrl(QStringLiteral("https://www.ferrovaleworks.example/korvantel/")),
             QUrl(QStringLiteral("mailto:help@ferrovaleworks.example")) }));
     EXPECT_TRUE(Boxes().empty());

@@ -25,15 +25,14 @@ namespace {
 
 using namespace BurnJobs;
 
-// The burn dialog on the image recorder, with its settings store emptied and message boxes
-// answered and logged.
+// The burn dialog on the image recorder (its settings store starts empty in every test's own
+// folder), message boxes answered and logged.
 class TBurnerFormTest : public BurnJobFixture
 {
 protected:
     void SetUp() override
     {
         BurnJobFixture::SetUp();
-        ConfigHome::Remove(QStringLiteral("Ferrovaleworks Software"));
         m_previousHook =
             UtilFuncs::SetMessageBoxHook([this](const UtilFuncs::MessageBoxRequest &request) {
                 m_vBoxes.push_back(request.strHtml);
@@ -44,7 +43,6 @@ protected:
     {
         m_pForm.reset();
         UtilFuncs::SetMessageBoxHook(m_previousHook);
-        ConfigHome::Remove(QStringLiteral("Ferrovaleworks Software"));
         BurnJobFixture::TearDown();
     }
 

@@ -6,7 +6,6 @@
 #include "engine/base/UtilFuncsMessageBoxes.h"
 #include "platform/memory/MemoryPlayer.h"
 #include "tests/engine/tasks/TaskTestFiles.h"
-#include "tests/platform/settings/ConfigHome.h"
 #include "tests/support/TempDir.h"
 
 #include <QByteArray>
@@ -51,10 +50,7 @@ protected:
     {
         std::filesystem::create_directory(dir.file("tmp"));
         std::filesystem::create_directory(dir.file("tracks"));
-        m_oldTmp = qgetenv("TMPDIR");
         qputenv("TMPDIR", QByteArray::fromStdString(dir.file("tmp")));
-        // "TrackEditorSettings" and the clipboard setting start empty for every test.
-        ConfigHome::Remove(s_strCompany);
         m_previousBoxHook =
             UtilFuncs::SetMessageBoxHook([this](const UtilFuncs::MessageBoxRequest &box) {
                 vBoxes.push_back(box);
@@ -82,8 +78,6 @@ protected:
     {
         TFileDialog::SetHook(m_previousFileHook);
         UtilFuncs::SetMessageBoxHook(m_previousBoxHook);
-        qputenv("TMPDIR", m_oldTmp);
-        ConfigHome::Remove(s_strCompany);
     }
 
     // Lets events through until the condition holds; false after 10 s.
@@ -114,8 +108,6 @@ protected:
     std::deque<std::optional<QString>> vFileChoices;
 
 private:
-    QByteArray m_oldTmp;
-    inline static const QString s_strCompany = QStringLiteral("Ferrovaleworks Software");
     UtilFuncs::MessageBoxHook m_previousBoxHook;
     TFileDialog::Hook m_previousFileHook;
 };

@@ -80,7 +80,6 @@ protected:
     {
         fs::create_directory(dir.file("tmp"));
         fs::create_directory(dir.file("tracks"));
-        m_oldTmp = qgetenv("TMPDIR");
         qputenv("TMPDIR", QByteArray::fromStdString(dir.file("tmp")));
         m_previousBoxHook =
             UtilFuncs::SetMessageBoxHook([this](const UtilFuncs::MessageBoxRequest &box) {
@@ -111,7 +110,6 @@ protected:
         TTrackEditDocument::SetMainFormWindow(0);
         TFileDialog::SetHook(m_previousFileHook);
         UtilFuncs::SetMessageBoxHook(m_previousBoxHook);
-        qputenv("TMPDIR", m_oldTmp);
     }
 
     TestDocument &Document()
@@ -164,7 +162,6 @@ protected:
     std::unique_ptr<TestDocument> pDocument;
 
 private:
-    QByteArray m_oldTmp;
     UtilFuncs::MessageBoxHook m_previousBoxHook;
     TFileDialog::Hook m_previousFileHook;
     int m_nEdits = 0;

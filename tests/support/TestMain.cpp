@@ -8,21 +8,29 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <alsa/asoundlib.h>
 
 namespace {
 
+// The variables a test may point elsewhere; each test starts with the machine's values.
+constexpr const char *s_pszRestored[] = { "ALSA_CONFIG_PATH", "TMPDIR" };
+
 // Gives every test its own empty home, config, data, state and cache folders and the ALSA
-// configuration of the machine, whatever an earlier test of the same process did. QSettings and
-// ALSA read their locations once per process, so both are told again before each test.
+// configuration and temporary folder of the machine, whatever an earlier test of the same
+// process did. QSettings and ALSA read their locations once per process, so both are told again
+// before each test.
 class TestFolders : public ::testing::EmptyTestEventListener
 {
 public:
     TestFolders()
     {
-        if (const char *pszPath = std::getenv("ALSA_CONFIG_PATH"))
-            m_strAlsaConfigPath = pszPath;
+        for (const char *pszVariable : s_pszRestored) {
+            const char *pszValue = std::getenv(pszVariable);
+            m_vMachineValues.push_back(
+                pszValue ? std::optional<std::string>(pszValue) : std::nullopt);
+        }
     }
 
     void OnTestStart(const ::testing::TestInfo &) override { Prepare(); }
@@ -35,6 +43,14 @@ public:
 
     void Prepare()
     {
+        for (std::size_t n = 0; n < m_vMachineValues.size(); ++n) {
+            if (m_vMachineValues[n])
+                ::setenv(s_pszRestored[n], m_vMachineValues[n]->c_str(), 1);
+            else
+                ::unsetenv(s_pszRestored[n]);
+        }
+        snd_config_update_free_global();
+
         m_pHome = std::make_unique<QTemporaryDir>();
         const QString strHome = m_pHome->path();
         ::setenv("HOME", QFile::encodeName(strHome).constData(), 1);
@@ -48,16 +64,10 @@ public:
         // A format registered without a path of its own uses the INI format's.
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, strConfig);
         QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, strConfig);
-
-        if (m_strAlsaConfigPath)
-            ::setenv("ALSA_CONFIG_PATH", m_strAlsaConfigPath->c_str(), 1);
-        else
-            ::unsetenv("ALSA_CONFIG_PATH");
-        snd_config_update_free_global();
     }
 
 private:
-    std::optional<std::string> m_strAlsaConfigPath;
+    std::vector<std::optional<std::string>> m_vMachineValues;
     std::unique_ptr<QTemporaryDir> m_pHome;
 };
 

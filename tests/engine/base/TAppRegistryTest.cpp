@@ -21,17 +21,7 @@ const QString BurnOrganisation = QStringLiteral("Rocket Division Software");
 class TAppRegistryTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        InitAppIdentity();
-        ConfigHome::Remove(AppOrganisation);
-        ConfigHome::Remove(BurnOrganisation);
-    }
-    void TearDown() override
-    {
-        ConfigHome::Remove(AppOrganisation);
-        ConfigHome::Remove(BurnOrganisation);
-    }
+    void SetUp() override { InitAppIdentity(); }
 
     static void Store(const QString &strName, const RegistryValue &value)
     {

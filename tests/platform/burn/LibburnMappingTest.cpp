@@ -55,6 +55,14 @@ TEST(LibburnMapping, ReportedSpeedsBecomeTheNearestMultiple)
         EXPECT_EQ(LibburnMapping::SpeedX(row.nKbps), row.nSpeedX) << row.nKbps << " kB/s";
 }
 
+TEST(LibburnMapping, DriveTextsLoseOnlyTheirTrailingPadding)
+{
+    EXPECT_EQ(LibburnMapping::DriveText("ACME    "), "ACME");
+    EXPECT_EQ(LibburnMapping::DriveText("CD Writer 52x   "), "CD Writer 52x");
+    EXPECT_EQ(LibburnMapping::DriveText("        "), "");
+    EXPECT_EQ(LibburnMapping::DriveText(""), "");
+}
+
 TEST(LibburnMapping, OnlyRealDrivesAreRecorders)
 {
     EXPECT_TRUE(LibburnMapping::IsRealDrive("/dev/sr0", 1));

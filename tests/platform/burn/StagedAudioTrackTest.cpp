@@ -20,28 +20,13 @@ std::vector<std::uint8_t> Counting(std::size_t nBytes, std::uint8_t byFirst)
     return vBytes;
 }
 
-// Points the temporary folder at a fresh one for the test's duration.
+// Points the temporary folder at a fresh one (the test main points it back for the next test).
 class StagedAudioTrackTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        if (const char *pOld = std::getenv("TMPDIR"))
-            m_strOldTmp = pOld;
-        ::setenv("TMPDIR", m_tmp.path().c_str(), 1);
-    }
-    void TearDown() override
-    {
-        if (m_strOldTmp.empty())
-            ::unsetenv("TMPDIR");
-        else
-            ::setenv("TMPDIR", m_strOldTmp.c_str(), 1);
-    }
+    void SetUp() override { ::setenv("TMPDIR", m_tmp.path().c_str(), 1); }
 
     TempDir m_tmp;
-
-private:
-    std::string m_strOldTmp;
 };
 
 TEST_F(StagedAudioTrackTest, KeepsTheAddedBytesAndPadsToTheDeclaredBlocksWithSilence)
