@@ -39,7 +39,8 @@ FILTER::FILTER(std::int32_t nCount, const double *pSamples, std::int32_t nPad, b
     m_nPadded = r;
     m_nHalf = static_cast<std::int32_t>(r / 2);
     try {
-        m_vMemory.assign(static_cast<std::size_t>(4 * m_nHalf), 0.0);
+        // Every value is written before it is read.
+        m_pMemory = std::make_unique_for_overwrite<double[]>(4 * static_cast<std::size_t>(m_nHalf));
         if (pSharedFFT && pSharedFFT->Length() == m_nHalf)
             m_pFFT = pSharedFFT;
         else {
@@ -49,7 +50,7 @@ FILTER::FILTER(std::int32_t nCount, const double *pSamples, std::int32_t nPad, b
         if (bQmf)
             m_pQmfFFT = std::make_unique<MRFFT>(static_cast<std::int32_t>(r));
     } catch (const std::bad_alloc &) {
-        m_vMemory = {};
+        m_pMemory.reset();
         m_pOwnFFT.reset();
         m_pFFT = nullptr;
         m_pQmfFFT.reset();
@@ -70,12 +71,21 @@ FILTER::FILTER(std::int32_t nCount, const double *pSamples, std::int32_t nPad, b
             m_dOffset = dSum / nCount;
         }
     }
-    double *pRe = m_vMemory.data();
+    double *pRe = m_pMemory.get();
     double *pIm = pRe + m_nHalf;
-    // Packed straight into the order the transform works in; the padding is zero already.
-    for (std::int32_t i = 0; i < nCount; ++i) {
-        const double y = (pSamples[i] - m_dOffset) - i * m_dSlope;
-        (i % 2 == 0 ? pRe : pIm)[m_pFFT->BitReversed(i / 2)] = y;
+    // Packed straight into the order the transform works in, position by position, so that
+    // the padding needs no pass of its own.
+    const std::int32_t nPairs = nCount / 2;
+    for (std::int32_t p = 0; p < m_nHalf; ++p) {
+        const std::int32_t j = m_pFFT->BitReversed(p);
+        const std::int32_t i = 2 * j;
+        if (j < nPairs) {
+            pRe[p] = (pSamples[i] - m_dOffset) - i * m_dSlope;
+            pIm[p] = (pSamples[i + 1] - m_dOffset) - (i + 1) * m_dSlope;
+        } else {
+            pRe[p] = i < nCount ? (pSamples[i] - m_dOffset) - i * m_dSlope : 0.0;
+            pIm[p] = 0.0;
+        }
     }
     m_pFFT->ForwardRealPermuted(pRe, pIm);
     m_bUsable = true;
@@ -107,9 +117,9 @@ std::vector<double> FILTER::HighPassGains(std::int64_t nPadded, double dCutOff, 
 
 void FILTER::Weigh(const std::vector<double> &vGains, double *pOut)
 {
-    const double *pRe = m_vMemory.data();
+    const double *pRe = m_pMemory.get();
     const double *pIm = pRe + m_nHalf;
-    double *pWorkRe = m_vMemory.data() + 2 * static_cast<std::size_t>(m_nHalf);
+    double *pWorkRe = m_pMemory.get() + 2 * static_cast<std::size_t>(m_nHalf);
     double *pWorkIm = pWorkRe + m_nHalf;
     for (std::int32_t k = 0; k < m_nHalf; ++k) {
         pWorkRe[k] = pRe[k] * vGains[k];
@@ -117,8 +127,14 @@ void FILTER::Weigh(const std::vector<double> &vGains, double *pOut)
     }
     pWorkIm[0] = pIm[0] * vGains.back();
     m_pFFT->InverseRealPermuted(pWorkRe, pWorkIm);
-    for (std::int32_t i = 0; i < m_nCount; ++i)
-        pOut[i] = (i % 2 == 0 ? pWorkRe : pWorkIm)[m_pFFT->BitReversed(i / 2)];
+    const std::int32_t nPairs = m_nCount / 2;
+    for (std::int32_t j = 0; j < nPairs; ++j) {
+        const std::int32_t p = m_pFFT->BitReversed(j);
+        pOut[2 * j] = pWorkRe[p];
+        pOut[2 * j + 1] = pWorkIm[p];
+    }
+    if (m_nCount % 2 == 1)
+        pOut[m_nCount - 1] = pWorkRe[m_pFFT->BitReversed(nPairs)];
 }
 
 void FILTER::LowPass(double dCutOff, double dWidth, double *pOut)

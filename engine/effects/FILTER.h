@@ -57,7 +57,7 @@ private:
     double m_dSlope = 0.0;
     bool m_bUsable = false;
     // Spectrum (real, imaginary) and work (real, imaginary), h doubles each.
-    std::vector<double> m_vMemory;
+    std::unique_ptr<double[]> m_pMemory;
     std::unique_ptr<MRFFT> m_pOwnFFT;
     const MRFFT *m_pFFT = nullptr;
     std::unique_ptr<MRFFT> m_pQmfFFT;

@@ -1,5 +1,6 @@
 #include "engine/effects/MRFFT.h"
 
+#include <algorithm>
 #include <cmath>
 #include <new>
 #include <numbers>
@@ -27,6 +28,53 @@ void FillTwiddles(
             vCos[m] = vCos[m - 1] * dStepCos - vSin[m - 1] * dStepSin;
             vSin[m] = vSin[m - 1] * dStepCos + vCos[m - 1] * dStepSin;
         }
+    }
+}
+
+// cos and sin of k pi / N for the real wrappers' untangling, k < (N + 1) / 2, made by the
+// trigonometric recurrence that those wrappers are defined with, so that the values are the
+// same to the last bit as when the loop advanced them itself; a table keeps that chain of
+// dependent multiplications out of every transform.
+void FillUntangleTwiddles(std::vector<double> &vCos, std::vector<double> &vSin, std::int32_t n)
+{
+    const std::int32_t nCount = std::max<std::int32_t>((n + 1) / 2, 1);
+    vCos.assign(static_cast<std::size_t>(nCount), 1.0);
+    vSin.assign(static_cast<std::size_t>(nCount), 0.0);
+    const double dTheta = std::numbers::pi / n;
+    const double dHalfSin = std::sin(0.5 * dTheta);
+    const double dWpr = -2.0 * dHalfSin * dHalfSin;
+    const double dWpi = std::sin(dTheta);
+    double dWr = 1.0 + dWpr;
+    double dWi = dWpi;
+    for (std::int32_t k = 1; k < nCount; ++k) {
+        vCos[k] = dWr;
+        vSin[k] = dWi;
+        const double dTemp = dWr;
+        dWr = dWr * dWpr - dWi * dWpi + dWr;
+        dWi = dWi * dWpr + dTemp * dWpi + dWi;
+    }
+}
+
+// The real wrappers' untangling loop over bins k = 1 .. nMiddle - 1 and their mirrors, read
+// backwards from pEndRe and pEndIm (one past the last bin); dSignW is -1 for the inverse.
+void UntangleHalves(double *__restrict pRe, double *__restrict pIm, double *__restrict pEndRe,
+    double *__restrict pEndIm, const double *__restrict pWr, const double *__restrict pWi,
+    double dSignW, std::int32_t nMiddle)
+{
+    const double dSign2 = 0.5 * dSignW;
+    for (std::int32_t k = 1; k < nMiddle; ++k) {
+        const double dWr = pWr[k];
+        const double dWi = dSignW * pWi[k];
+        const double dMRe = pEndRe[-k];
+        const double dMIm = pEndIm[-k];
+        const double dH1r = 0.5 * (pRe[k] + dMRe);
+        const double dH1i = 0.5 * (pIm[k] - dMIm);
+        const double dH2r = dSign2 * (pIm[k] + dMIm);
+        const double dH2i = -dSign2 * (pRe[k] - dMRe);
+        pRe[k] = dH1r + dWr * dH2r - dWi * dH2i;
+        pIm[k] = dH1i + dWr * dH2i + dWi * dH2r;
+        pEndRe[-k] = dH1r - dWr * dH2r + dWi * dH2i;
+        pEndIm[-k] = -dH1i + dWr * dH2i + dWi * dH2r;
     }
 }
 
@@ -135,6 +183,7 @@ MRFFT::MRFFT(std::int32_t nLength, std::int32_t nSpanFactor, std::int32_t nTotal
         return;
     m_bPowerOfTwo = (nLength & (nLength - 1)) == 0;
     try {
+        FillUntangleTwiddles(m_vUntangleCos, m_vUntangleSin, nLength);
         if (nLength == 1)
             ; // the transform of one value is that value
         else if (m_bPowerOfTwo) {
@@ -262,27 +311,13 @@ void MRFFT::TransformDirect(double *pRe, double *pIm, int nSign) const
 void MRFFT::Untangle(double *pRe, double *pIm, bool bInverse) const
 {
     const std::int32_t n = m_nLength;
-    const double dTheta = (bInverse ? -std::numbers::pi : std::numbers::pi) / n;
-    const double dHalfSin = std::sin(0.5 * dTheta);
-    const double dWpr = -2.0 * dHalfSin * dHalfSin;
-    const double dWpi = std::sin(dTheta);
-    double dWr = 1.0 + dWpr;
-    double dWi = dWpi;
-    const double dSign2 = bInverse ? -0.5 : 0.5;
-    for (std::int32_t k = 1; k < (n + 1) / 2; ++k) {
-        const std::int32_t m = n - k;
-        const double dH1r = 0.5 * (pRe[k] + pRe[m]);
-        const double dH1i = 0.5 * (pIm[k] - pIm[m]);
-        const double dH2r = dSign2 * (pIm[k] + pIm[m]);
-        const double dH2i = -dSign2 * (pRe[k] - pRe[m]);
-        pRe[k] = dH1r + dWr * dH2r - dWi * dH2i;
-        pIm[k] = dH1i + dWr * dH2i + dWi * dH2r;
-        pRe[m] = dH1r - dWr * dH2r + dWi * dH2i;
-        pIm[m] = -dH1i + dWr * dH2i + dWi * dH2r;
-        const double dTemp = dWr;
-        dWr = dWr * dWpr - dWi * dWpi + dWr;
-        dWi = dWi * dWpr + dTemp * dWpi + dWi;
-    }
+    if (n < 3)
+        return;
+    // Bin k and its mirror n - k are always on either side of the middle, so the two halves
+    // never overlap: told so, the compiler can vectorise the loop.
+    const std::int32_t nMiddle = (n + 1) / 2;
+    UntangleHalves(pRe, pIm, pRe + n, pIm + n, m_vUntangleCos.data(), m_vUntangleSin.data(),
+        bInverse ? -1.0 : 1.0, nMiddle);
 }
 
 void MRFFT::ForwardReal(double *pRe, double *pIm) const

@@ -60,6 +60,9 @@ private:
     // The radix-2 rotations, pass by pass (see the constructor).
     std::vector<double> m_vPassCos;
     std::vector<double> m_vPassSin;
+    // The real wrappers' rotations: cos and sin of k pi / N at k.
+    std::vector<double> m_vUntangleCos;
+    std::vector<double> m_vUntangleSin;
     // The bit-reversal permutation, and its exchanges.
     std::vector<std::int32_t> m_vReversed;
     std::vector<std::pair<std::int32_t, std::int32_t>> m_vSwaps;
