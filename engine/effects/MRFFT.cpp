@@ -8,6 +8,16 @@
 
 namespace {
 
+// The loops below are written so that the compiler vectorises them; a copy for processors
+// with 256-bit vectors is picked when the program starts. The same operations on each value
+// in the same order: the results are identical, only more of them at a time.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#define VECTOR_CLONES [[gnu::target_clones("avx2", "default")]]
+#else
+#define VECTOR_CLONES
+#endif
+#define INLINE_IN_CLONES [[gnu::always_inline]] inline
+
 // Twiddles come from a recurrence that restarts from exact values every so many steps: nearly
 // the accuracy of a cos and sin call per entry for a fraction of the cost.
 constexpr std::int32_t s_nExactEvery = 32;
@@ -57,9 +67,9 @@ void FillUntangleTwiddles(std::vector<double> &vCos, std::vector<double> &vSin, 
 
 // The real wrappers' untangling loop over bins k = 1 .. nMiddle - 1 and their mirrors, read
 // backwards from pEndRe and pEndIm (one past the last bin); dSignW is -1 for the inverse.
-void UntangleHalves(double *__restrict pRe, double *__restrict pIm, double *__restrict pEndRe,
-    double *__restrict pEndIm, const double *__restrict pWr, const double *__restrict pWi,
-    double dSignW, std::int32_t nMiddle)
+VECTOR_CLONES void UntangleHalves(double *__restrict pRe, double *__restrict pIm,
+    double *__restrict pEndRe, double *__restrict pEndIm, const double *__restrict pWr,
+    const double *__restrict pWi, double dSignW, std::int32_t nMiddle)
 {
     const double dSign2 = 0.5 * dSignW;
     for (std::int32_t k = 1; k < nMiddle; ++k) {
@@ -81,10 +91,11 @@ void UntangleHalves(double *__restrict pRe, double *__restrict pIm, double *__re
 // The radix-2 passes of half-spans h and 2h over one span of 4h values, as one: the quarters a,
 // b, c, d of the span go a, b <- a +- w1 b; c, d <- c +- w1 d; then a, c <- a +- w2 c and
 // b, d <- b +- (sign i) w2 d, with w1 = W(2h)^j and w2 = W(4h)^j.
-void TwoPasses(double *__restrict pAr, double *__restrict pAi, double *__restrict pBr,
-    double *__restrict pBi, double *__restrict pCr, double *__restrict pCi, double *__restrict pDr,
-    double *__restrict pDi, const double *__restrict pCos1, const double *__restrict pSin1,
-    const double *__restrict pCos2, const double *__restrict pSin2, double dSign, std::int32_t h)
+INLINE_IN_CLONES void TwoPasses(double *__restrict pAr, double *__restrict pAi,
+    double *__restrict pBr, double *__restrict pBi, double *__restrict pCr, double *__restrict pCi,
+    double *__restrict pDr, double *__restrict pDi, const double *__restrict pCos1,
+    const double *__restrict pSin1, const double *__restrict pCos2, const double *__restrict pSin2,
+    double dSign, std::int32_t h)
 {
     for (std::int32_t j = 0; j < h; ++j) {
         const double w1r = pCos1[j];
@@ -122,10 +133,11 @@ void TwoPasses(double *__restrict pAr, double *__restrict pAi, double *__restric
 // The same two passes in the other direction (natural order in, bit-reversed order out): a, c
 // <- a + c, (a - c) w2; b, d <- b + d, (b - d) (sign i) w2; then a, b <- a + b, (a - b) w1 and
 // c, d <- c + d, (c - d) w1.
-void TwoPassesInFrequency(double *__restrict pAr, double *__restrict pAi, double *__restrict pBr,
-    double *__restrict pBi, double *__restrict pCr, double *__restrict pCi, double *__restrict pDr,
-    double *__restrict pDi, const double *__restrict pCos1, const double *__restrict pSin1,
-    const double *__restrict pCos2, const double *__restrict pSin2, double dSign, std::int32_t h)
+INLINE_IN_CLONES void TwoPassesInFrequency(double *__restrict pAr, double *__restrict pAi,
+    double *__restrict pBr, double *__restrict pBi, double *__restrict pCr, double *__restrict pCi,
+    double *__restrict pDr, double *__restrict pDi, const double *__restrict pCos1,
+    const double *__restrict pSin1, const double *__restrict pCos2, const double *__restrict pSin2,
+    double dSign, std::int32_t h)
 {
     for (std::int32_t j = 0; j < h; ++j) {
         const double w1r = pCos1[j];
@@ -161,7 +173,7 @@ void TwoPassesInFrequency(double *__restrict pAr, double *__restrict pAi, double
 }
 
 // The radix-2 pass of half-span 1, whose only rotation is 1.
-void PlainPass(double *pRe, double *pIm, std::int32_t n)
+INLINE_IN_CLONES void PlainPass(double *pRe, double *pIm, std::int32_t n)
 {
     for (std::int32_t i = 0; i + 1 < n; i += 2) {
         const double dRe = pRe[i + 1];
@@ -171,6 +183,57 @@ void PlainPass(double *pRe, double *pIm, std::int32_t n)
         pRe[i] += dRe;
         pIm[i] += dIm;
     }
+}
+
+// The radix-2 passes on input in bit-reversed order, for a power of two n >= 2; the rotations
+// of the pass with half-span h at h .. 2h - 1 of pPassCos and pPassSin.
+VECTOR_CLONES void RadixPasses(double *pRe, double *pIm, const double *pPassCos,
+    const double *pPassSin, std::int32_t n, double dSign)
+{
+    // Two radix-2 passes at a time halve the trips through memory; an odd count of passes
+    // starts with the one that needs no multiplications.
+    std::int32_t nPasses = 0;
+    while ((std::int32_t(1) << nPasses) < n)
+        ++nPasses;
+    std::int32_t nHalf = 1;
+    if (nPasses % 2 == 1) {
+        PlainPass(pRe, pIm, n);
+        nHalf = 2;
+    }
+    for (; 4 * nHalf <= n; nHalf *= 4) {
+        const double *pCos1 = pPassCos + nHalf;
+        const double *pSin1 = pPassSin + nHalf;
+        const double *pCos2 = pPassCos + 2 * nHalf;
+        const double *pSin2 = pPassSin + 2 * nHalf;
+        for (std::int32_t i = 0; i < n; i += 4 * nHalf)
+            TwoPasses(pRe + i, pIm + i, pRe + i + nHalf, pIm + i + nHalf, pRe + i + 2 * nHalf,
+                pIm + i + 2 * nHalf, pRe + i + 3 * nHalf, pIm + i + 3 * nHalf, pCos1, pSin1, pCos2,
+                pSin2, dSign, nHalf);
+    }
+}
+
+// The radix-2 passes from natural order to bit-reversed order.
+VECTOR_CLONES void RadixPassesInFrequency(double *pRe, double *pIm, const double *pPassCos,
+    const double *pPassSin, std::int32_t n, double dSign)
+{
+    std::int32_t nPasses = 0;
+    while ((std::int32_t(1) << nPasses) < n)
+        ++nPasses;
+    // Pairs of passes from the widest span down; an odd count ends with the pass that needs no
+    // multiplications.
+    std::int32_t nHalf = n / 4;
+    for (; nHalf >= (nPasses % 2 == 1 ? 2 : 1); nHalf /= 4) {
+        const double *pCos1 = pPassCos + nHalf;
+        const double *pSin1 = pPassSin + nHalf;
+        const double *pCos2 = pPassCos + 2 * nHalf;
+        const double *pSin2 = pPassSin + 2 * nHalf;
+        for (std::int32_t i = 0; i < n; i += 4 * nHalf)
+            TwoPassesInFrequency(pRe + i, pIm + i, pRe + i + nHalf, pIm + i + nHalf,
+                pRe + i + 2 * nHalf, pIm + i + 2 * nHalf, pRe + i + 3 * nHalf, pIm + i + 3 * nHalf,
+                pCos1, pSin1, pCos2, pSin2, dSign, nHalf);
+    }
+    if (nPasses % 2 == 1)
+        PlainPass(pRe, pIm, n);
 }
 
 } // namespace
@@ -239,52 +302,13 @@ void MRFFT::TransformRadix2(double *pRe, double *pIm, int nSign) const
 
 void MRFFT::Passes(double *pRe, double *pIm, int nSign) const
 {
-    const std::int32_t n = m_nLength;
-    const double dSign = nSign < 0 ? -1.0 : 1.0;
-    // Two radix-2 passes at a time halve the trips through memory; an odd count of passes
-    // starts with the one that needs no multiplications.
-    std::int32_t nPasses = 0;
-    while ((std::int32_t(1) << nPasses) < n)
-        ++nPasses;
-    std::int32_t nHalf = 1;
-    if (nPasses % 2 == 1) {
-        PlainPass(pRe, pIm, n);
-        nHalf = 2;
-    }
-    for (; 4 * nHalf <= n; nHalf *= 4) {
-        const double *pCos1 = m_vPassCos.data() + nHalf;
-        const double *pSin1 = m_vPassSin.data() + nHalf;
-        const double *pCos2 = m_vPassCos.data() + 2 * nHalf;
-        const double *pSin2 = m_vPassSin.data() + 2 * nHalf;
-        for (std::int32_t i = 0; i < n; i += 4 * nHalf)
-            TwoPasses(pRe + i, pIm + i, pRe + i + nHalf, pIm + i + nHalf, pRe + i + 2 * nHalf,
-                pIm + i + 2 * nHalf, pRe + i + 3 * nHalf, pIm + i + 3 * nHalf, pCos1, pSin1, pCos2,
-                pSin2, dSign, nHalf);
-    }
+    RadixPasses(pRe, pIm, m_vPassCos.data(), m_vPassSin.data(), m_nLength, nSign < 0 ? -1.0 : 1.0);
 }
 
 void MRFFT::PassesInFrequency(double *pRe, double *pIm, int nSign) const
 {
-    const std::int32_t n = m_nLength;
-    const double dSign = nSign < 0 ? -1.0 : 1.0;
-    std::int32_t nPasses = 0;
-    while ((std::int32_t(1) << nPasses) < n)
-        ++nPasses;
-    // Pairs of passes from the widest span down; an odd count ends with the pass that needs no
-    // multiplications.
-    std::int32_t nHalf = n / 4;
-    for (; nHalf >= (nPasses % 2 == 1 ? 2 : 1); nHalf /= 4) {
-        const double *pCos1 = m_vPassCos.data() + nHalf;
-        const double *pSin1 = m_vPassSin.data() + nHalf;
-        const double *pCos2 = m_vPassCos.data() + 2 * nHalf;
-        const double *pSin2 = m_vPassSin.data() + 2 * nHalf;
-        for (std::int32_t i = 0; i < n; i += 4 * nHalf)
-            TwoPassesInFrequency(pRe + i, pIm + i, pRe + i + nHalf, pIm + i + nHalf,
-                pRe + i + 2 * nHalf, pIm + i + 2 * nHalf, pRe + i + 3 * nHalf, pIm + i + 3 * nHalf,
-                pCos1, pSin1, pCos2, pSin2, dSign, nHalf);
-    }
-    if (nPasses % 2 == 1)
-        PlainPass(pRe, pIm, n);
+    RadixPassesInFrequency(
+        pRe, pIm, m_vPassCos.data(), m_vPassSin.data(), m_nLength, nSign < 0 ? -1.0 : 1.0);
 }
 
 void MRFFT::TransformDirect(double *pRe, double *pIm, int nSign) const
