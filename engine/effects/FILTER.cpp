@@ -115,7 +115,7 @@ std::vector<double> FILTER::HighPassGains(std::int64_t nPadded, double dCutOff, 
     return vGains;
 }
 
-void FILTER::Weigh(const std::vector<double> &vGains, double *pOut)
+void FILTER::Weigh(const std::vector<double> &vGains, bool bAddTrend, double *pOut)
 {
     const double *pRe = m_pMemory.get();
     const double *pIm = pRe + m_nHalf;
@@ -126,15 +126,24 @@ void FILTER::Weigh(const std::vector<double> &vGains, double *pOut)
         pWorkIm[k] = pIm[k] * vGains[k];
     }
     pWorkIm[0] = pIm[0] * vGains.back();
-    m_pFFT->InverseRealPermuted(pWorkRe, pWorkIm);
+    // The transform's scaling and the trend are applied on the way out, value by value as
+    // two passes of their own would.
+    m_pFFT->InverseRealPermutedUnscaled(pWorkRe, pWorkIm);
+    const double dScale = 1.0 / m_nHalf;
+    const double dOffset = bAddTrend ? m_dOffset : 0.0;
+    const double dSlope = bAddTrend ? m_dSlope : 0.0;
+    const auto value = [&](const double *pWork, std::int32_t p, std::int32_t i) {
+        const double d = pWork[p] * dScale;
+        return bAddTrend ? d + dOffset + i * dSlope : d;
+    };
     const std::int32_t nPairs = m_nCount / 2;
     for (std::int32_t j = 0; j < nPairs; ++j) {
         const std::int32_t p = m_pFFT->BitReversed(j);
-        pOut[2 * j] = pWorkRe[p];
-        pOut[2 * j + 1] = pWorkIm[p];
+        pOut[2 * j] = value(pWorkRe, p, 2 * j);
+        pOut[2 * j + 1] = value(pWorkIm, p, 2 * j + 1);
     }
     if (m_nCount % 2 == 1)
-        pOut[m_nCount - 1] = pWorkRe[m_pFFT->BitReversed(nPairs)];
+        pOut[m_nCount - 1] = value(pWorkRe, m_pFFT->BitReversed(nPairs), m_nCount - 1);
 }
 
 void FILTER::LowPass(double dCutOff, double dWidth, double *pOut)
@@ -153,14 +162,12 @@ void FILTER::LowPass(const std::vector<double> &vGains, double *pOut)
 {
     if (!m_bUsable || vGains.size() != static_cast<std::size_t>(m_nHalf) + 1)
         return;
-    Weigh(vGains, pOut);
-    for (std::int32_t i = 0; i < m_nCount; ++i)
-        pOut[i] = pOut[i] + m_dOffset + i * m_dSlope;
+    Weigh(vGains, true, pOut);
 }
 
 void FILTER::HighPass(const std::vector<double> &vGains, double *pOut)
 {
     if (!m_bUsable || vGains.size() != static_cast<std::size_t>(m_nHalf) + 1)
         return;
-    Weigh(vGains, pOut);
+    Weigh(vGains, false, pOut);
 }

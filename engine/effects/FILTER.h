@@ -48,7 +48,8 @@ public:
     void HighPass(const std::vector<double> &vGains, double *pOut);
 
 private:
-    void Weigh(const std::vector<double> &vGains, double *pOut);
+    // The weighted spectrum transformed back into pOut, the trend added when bAddTrend is set.
+    void Weigh(const std::vector<double> &vGains, bool bAddTrend, double *pOut);
 
     std::int32_t m_nCount = 0;
     std::int64_t m_nPadded = 0;

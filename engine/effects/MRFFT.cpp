@@ -187,7 +187,7 @@ INLINE_IN_CLONES void PlainPass(double *pRe, double *pIm, std::int32_t n)
 
 // The radix-2 passes on input in bit-reversed order, for a power of two n >= 2; the rotations
 // of the pass with half-span h at h .. 2h - 1 of pPassCos and pPassSin.
-VECTOR_CLONES void RadixPasses(double *pRe, double *pIm, const double *pPassCos,
+INLINE_IN_CLONES void RadixPassesWithSign(double *pRe, double *pIm, const double *pPassCos,
     const double *pPassSin, std::int32_t n, double dSign)
 {
     // Two radix-2 passes at a time halve the trips through memory; an odd count of passes
@@ -196,7 +196,17 @@ VECTOR_CLONES void RadixPasses(double *pRe, double *pIm, const double *pPassCos,
     while ((std::int32_t(1) << nPasses) < n)
         ++nPasses;
     std::int32_t nHalf = 1;
-    if (nPasses % 2 == 1) {
+    if (nPasses % 2 == 1 && n >= 8) {
+        // That pass and the next two group of eight by group of eight, each group staying in
+        // registers: spans this short would not fill a vector anyway.
+        for (std::int32_t i = 0; i < n; i += 8) {
+            PlainPass(pRe + i, pIm + i, 8);
+            TwoPasses(pRe + i, pIm + i, pRe + i + 2, pIm + i + 2, pRe + i + 4, pIm + i + 4,
+                pRe + i + 6, pIm + i + 6, pPassCos + 2, pPassSin + 2, pPassCos + 4, pPassSin + 4,
+                dSign, 2);
+        }
+        nHalf = 8;
+    } else if (nPasses % 2 == 1) {
         PlainPass(pRe, pIm, n);
         nHalf = 2;
     }
@@ -213,16 +223,18 @@ VECTOR_CLONES void RadixPasses(double *pRe, double *pIm, const double *pPassCos,
 }
 
 // The radix-2 passes from natural order to bit-reversed order.
-VECTOR_CLONES void RadixPassesInFrequency(double *pRe, double *pIm, const double *pPassCos,
-    const double *pPassSin, std::int32_t n, double dSign)
+INLINE_IN_CLONES void RadixPassesInFrequencyWithSign(double *pRe, double *pIm,
+    const double *pPassCos, const double *pPassSin, std::int32_t n, double dSign)
 {
     std::int32_t nPasses = 0;
     while ((std::int32_t(1) << nPasses) < n)
         ++nPasses;
     // Pairs of passes from the widest span down; an odd count ends with the pass that needs no
     // multiplications.
+    // As in RadixPasses, the last three passes go group of eight by group of eight.
+    const bool bLastInGroups = nPasses % 2 == 1 && n >= 8;
     std::int32_t nHalf = n / 4;
-    for (; nHalf >= (nPasses % 2 == 1 ? 2 : 1); nHalf /= 4) {
+    for (; nHalf >= (nPasses % 2 == 1 ? (bLastInGroups ? 8 : 2) : 1); nHalf /= 4) {
         const double *pCos1 = pPassCos + nHalf;
         const double *pSin1 = pPassSin + nHalf;
         const double *pCos2 = pPassCos + 2 * nHalf;
@@ -232,8 +244,35 @@ VECTOR_CLONES void RadixPassesInFrequency(double *pRe, double *pIm, const double
                 pRe + i + 2 * nHalf, pIm + i + 2 * nHalf, pRe + i + 3 * nHalf, pIm + i + 3 * nHalf,
                 pCos1, pSin1, pCos2, pSin2, dSign, nHalf);
     }
-    if (nPasses % 2 == 1)
+    if (bLastInGroups) {
+        for (std::int32_t i = 0; i < n; i += 8) {
+            TwoPassesInFrequency(pRe + i, pIm + i, pRe + i + 2, pIm + i + 2, pRe + i + 4,
+                pIm + i + 4, pRe + i + 6, pIm + i + 6, pPassCos + 2, pPassSin + 2, pPassCos + 4,
+                pPassSin + 4, dSign, 2);
+            PlainPass(pRe + i, pIm + i, 8);
+        }
+    } else if (nPasses % 2 == 1)
         PlainPass(pRe, pIm, n);
+}
+
+// Each direction with its sign known to the compiler, which then drops the multiplications by
+// it (exact ones) from the inner loops.
+VECTOR_CLONES void RadixPasses(double *pRe, double *pIm, const double *pPassCos,
+    const double *pPassSin, std::int32_t n, double dSign)
+{
+    if (dSign > 0)
+        RadixPassesWithSign(pRe, pIm, pPassCos, pPassSin, n, 1.0);
+    else
+        RadixPassesWithSign(pRe, pIm, pPassCos, pPassSin, n, -1.0);
+}
+
+VECTOR_CLONES void RadixPassesInFrequency(double *pRe, double *pIm, const double *pPassCos,
+    const double *pPassSin, std::int32_t n, double dSign)
+{
+    if (dSign > 0)
+        RadixPassesInFrequencyWithSign(pRe, pIm, pPassCos, pPassSin, n, 1.0);
+    else
+        RadixPassesInFrequencyWithSign(pRe, pIm, pPassCos, pPassSin, n, -1.0);
 }
 
 } // namespace
@@ -371,15 +410,20 @@ void MRFFT::ForwardRealPermuted(double *pRe, double *pIm) const
 
 void MRFFT::InverseReal(double *pRe, double *pIm) const
 {
-    InverseRealMaybePermuted(pRe, pIm, false);
+    InverseRealMaybePermuted(pRe, pIm, false, true);
 }
 
 void MRFFT::InverseRealPermuted(double *pRe, double *pIm) const
 {
-    InverseRealMaybePermuted(pRe, pIm, true);
+    InverseRealMaybePermuted(pRe, pIm, true, true);
 }
 
-void MRFFT::InverseRealMaybePermuted(double *pRe, double *pIm, bool bPermuted) const
+void MRFFT::InverseRealPermutedUnscaled(double *pRe, double *pIm) const
+{
+    InverseRealMaybePermuted(pRe, pIm, true, false);
+}
+
+void MRFFT::InverseRealMaybePermuted(double *pRe, double *pIm, bool bPermuted, bool bScaled) const
 {
     if (!m_bUsable)
         return;
@@ -391,6 +435,8 @@ void MRFFT::InverseRealMaybePermuted(double *pRe, double *pIm, bool bPermuted) c
         PassesInFrequency(pRe, pIm, -1);
     else
         Transform(pRe, pIm, -1);
+    if (!bScaled)
+        return;
     const double dScale = 1.0 / m_nLength;
     for (std::int32_t i = 0; i < m_nLength; ++i) {
         pRe[i] *= dScale;

@@ -134,3 +134,26 @@ TEST(FILTERTest, MeanRemovalForNegativePadding)
 }
 
 } // namespace
+
+// An odd count leaves the last sample without a partner in the packed halves: it must still
+// come back, with the trend, in its own place.
+TEST(FILTERTest, OddCountsKeepTheLastSample)
+{
+    for (const std::int32_t nCount : { 3, 7, 4097 }) {
+        std::vector<double> x = RandomValues(nCount, 40 + nCount, 20000.0);
+        x.back() = 31000.0;
+        FILTER filter(nCount, x.data(), 2, false);
+        std::vector<double> vOut(nCount, 0.0);
+        filter.LowPass(0.5, 0.5, vOut.data());
+        for (std::int32_t i = 0; i < nCount; ++i)
+            ASSERT_NEAR(vOut[i], x[i], 1e-8) << nCount << " samples, at " << i;
+
+        std::vector<double> vLine(nCount);
+        for (std::int32_t i = 0; i < nCount; ++i)
+            vLine[i] = -700.0 + 3.5 * i;
+        FILTER line(nCount, vLine.data(), 2, false);
+        line.HighPass(0.05, 0.05, vOut.data());
+        for (std::int32_t i = 0; i < nCount; ++i)
+            ASSERT_NEAR(vOut[i], 0.0, 1e-9) << nCount << " samples, at " << i;
+    }
+}
