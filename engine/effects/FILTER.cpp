@@ -1,5 +1,6 @@
 #include "engine/effects/FILTER.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <new>
@@ -33,6 +34,38 @@ FILTER::FILTER(std::int32_t nCount, const double *pSamples, std::int32_t nPad, b
     const MRFFT *pSharedFFT)
     : m_nCount(nCount)
 {
+    Build(nPad, bQmf, pSharedFFT, [pSamples](std::int32_t i, std::int32_t) { return pSamples[i]; });
+}
+
+FILTER::FILTER(FILTER &source, const std::vector<double> &vGains, std::int32_t nPad)
+    : m_nCount(source.m_nCount)
+{
+    const MRFFT *pSharedFFT = source.m_pOwnFFT ? nullptr : source.m_pFFT;
+    // The mean of the other trend would be summed in the samples' order, which the values do
+    // not stand in here; and another padded length needs the values moved anyway.
+    if (!source.m_bUsable || vGains.size() != static_cast<std::size_t>(source.m_nHalf) + 1
+        || nPad < 0 || PaddedLength(m_nCount, nPad) != source.m_nPadded) {
+        std::vector<double> vValues(static_cast<std::size_t>(std::max(m_nCount, 0)));
+        source.HighPass(vGains, vValues.data());
+        Build(nPad, false, pSharedFFT, [&vValues](std::int32_t i, std::int32_t) {
+            return vValues[static_cast<std::size_t>(i)];
+        });
+        return;
+    }
+    // The inverse leaves sample pair j where the forward transform wants it: at BitReversed(j).
+    source.WeighAndInvert(vGains);
+    const double *pWorkRe = source.m_pMemory.get() + 2 * static_cast<std::size_t>(source.m_nHalf);
+    const double *pWorkIm = pWorkRe + source.m_nHalf;
+    const double dScale = 1.0 / source.m_nHalf;
+    Build(nPad, false, pSharedFFT, [=](std::int32_t i, std::int32_t p) {
+        return (i % 2 == 0 ? pWorkRe : pWorkIm)[p] * dScale;
+    });
+}
+
+template <typename SampleAt>
+void FILTER::Build(std::int32_t nPad, bool bQmf, const MRFFT *pSharedFFT, const SampleAt &sampleAt)
+{
+    const std::int32_t nCount = m_nCount;
     if (nCount <= 0)
         return;
     const std::int64_t r = PaddedLength(nCount, nPad);
@@ -61,13 +94,15 @@ FILTER::FILTER(std::int32_t nCount, const double *pSamples, std::int32_t nPad, b
 
     if (r > nCount) {
         if (nPad >= 0) {
-            m_dOffset = pSamples[0];
+            const double dFirst = sampleAt(0, m_pFFT->BitReversed(0));
+            const double dLast = sampleAt(nCount - 1, m_pFFT->BitReversed((nCount - 1) / 2));
+            m_dOffset = dFirst;
             // One sample has no line through it: it is its own offset.
-            m_dSlope = nCount > 1 ? (pSamples[nCount - 1] - pSamples[0]) / (nCount - 1) : 0.0;
+            m_dSlope = nCount > 1 ? (dLast - dFirst) / (nCount - 1) : 0.0;
         } else {
             double dSum = 0.0;
             for (std::int32_t i = 0; i < nCount; ++i)
-                dSum += pSamples[i];
+                dSum += sampleAt(i, m_pFFT->BitReversed(i / 2));
             m_dOffset = dSum / nCount;
         }
     }
@@ -80,10 +115,10 @@ FILTER::FILTER(std::int32_t nCount, const double *pSamples, std::int32_t nPad, b
         const std::int32_t j = m_pFFT->BitReversed(p);
         const std::int32_t i = 2 * j;
         if (j < nPairs) {
-            pRe[p] = (pSamples[i] - m_dOffset) - i * m_dSlope;
-            pIm[p] = (pSamples[i + 1] - m_dOffset) - (i + 1) * m_dSlope;
+            pRe[p] = (sampleAt(i, p) - m_dOffset) - i * m_dSlope;
+            pIm[p] = (sampleAt(i + 1, p) - m_dOffset) - (i + 1) * m_dSlope;
         } else {
-            pRe[p] = i < nCount ? (pSamples[i] - m_dOffset) - i * m_dSlope : 0.0;
+            pRe[p] = i < nCount ? (sampleAt(i, p) - m_dOffset) - i * m_dSlope : 0.0;
             pIm[p] = 0.0;
         }
     }
@@ -115,7 +150,7 @@ std::vector<double> FILTER::HighPassGains(std::int64_t nPadded, double dCutOff, 
     return vGains;
 }
 
-void FILTER::Weigh(const std::vector<double> &vGains, bool bAddTrend, double *pOut)
+void FILTER::WeighAndInvert(const std::vector<double> &vGains)
 {
     const double *pRe = m_pMemory.get();
     const double *pIm = pRe + m_nHalf;
@@ -126,9 +161,16 @@ void FILTER::Weigh(const std::vector<double> &vGains, bool bAddTrend, double *pO
         pWorkIm[k] = pIm[k] * vGains[k];
     }
     pWorkIm[0] = pIm[0] * vGains.back();
+    m_pFFT->InverseRealPermutedUnscaled(pWorkRe, pWorkIm);
+}
+
+void FILTER::Weigh(const std::vector<double> &vGains, bool bAddTrend, double *pOut)
+{
+    WeighAndInvert(vGains);
     // The transform's scaling and the trend are applied on the way out, value by value as
     // two passes of their own would.
-    m_pFFT->InverseRealPermutedUnscaled(pWorkRe, pWorkIm);
+    const double *pWorkRe = m_pMemory.get() + 2 * static_cast<std::size_t>(m_nHalf);
+    const double *pWorkIm = pWorkRe + m_nHalf;
     const double dScale = 1.0 / m_nHalf;
     const double dOffset = bAddTrend ? m_dOffset : 0.0;
     const double dSlope = bAddTrend ? m_dSlope : 0.0;

@@ -21,6 +21,11 @@ public:
     FILTER(std::int32_t nCount, const double *pSamples, std::int32_t nPad, bool bQmf,
         const MRFFT *pSharedFFT);
 
+    // A filter of what source.HighPass(vGains, out) writes, built as FILTER(n, out, nPad, false,
+    // source's shared transform) would be but without taking the values out of the
+    // transform's order and back. Uses source's work arrays as HighPass does.
+    FILTER(FILTER &source, const std::vector<double> &vGains, std::int32_t nPad);
+
     // The power of two that a filter of nCount samples and that padding works on.
     [[nodiscard]] static std::int64_t PaddedLength(std::int32_t nCount, std::int32_t nPad);
 
@@ -48,6 +53,11 @@ public:
     void HighPass(const std::vector<double> &vGains, double *pOut);
 
 private:
+    // The nCount values, sampleAt(i, p) being sample i, which the transform wants at p.
+    template <typename SampleAt>
+    void Build(std::int32_t nPad, bool bQmf, const MRFFT *pSharedFFT, const SampleAt &sampleAt);
+    // The weighted spectrum transformed back, unscaled, in the work arrays.
+    void WeighAndInvert(const std::vector<double> &vGains);
     // The weighted spectrum transformed back into pOut, the trend added when bAddTrend is set.
     void Weigh(const std::vector<double> &vGains, bool bAddTrend, double *pOut);
 

@@ -231,7 +231,7 @@ INLINE_IN_CLONES void RadixPassesInFrequencyWithSign(double *pRe, double *pIm,
         ++nPasses;
     // Pairs of passes from the widest span down; an odd count ends with the pass that needs no
     // multiplications.
-    // As in RadixPasses, the last three passes go group of eight by group of eight.
+    // As in RadixPassesWithSign, the last three passes go group of eight by group of eight.
     const bool bLastInGroups = nPasses % 2 == 1 && n >= 8;
     std::int32_t nHalf = n / 4;
     for (; nHalf >= (nPasses % 2 == 1 ? (bLastInGroups ? 8 : 2) : 1); nHalf /= 4) {
@@ -255,24 +255,19 @@ INLINE_IN_CLONES void RadixPassesInFrequencyWithSign(double *pRe, double *pIm,
         PlainPass(pRe, pIm, n);
 }
 
-// Each direction with its sign known to the compiler, which then drops the multiplications by
-// it (exact ones) from the inner loops.
+// The passes either way, with the sign known to the compiler, which then drops the (exact)
+// multiplications by it from the inner loops.
 VECTOR_CLONES void RadixPasses(double *pRe, double *pIm, const double *pPassCos,
-    const double *pPassSin, std::int32_t n, double dSign)
+    const double *pPassSin, std::int32_t n, double dSign, bool bInFrequency)
 {
-    if (dSign > 0)
+    if (bInFrequency && dSign > 0)
+        RadixPassesInFrequencyWithSign(pRe, pIm, pPassCos, pPassSin, n, 1.0);
+    else if (bInFrequency)
+        RadixPassesInFrequencyWithSign(pRe, pIm, pPassCos, pPassSin, n, -1.0);
+    else if (dSign > 0)
         RadixPassesWithSign(pRe, pIm, pPassCos, pPassSin, n, 1.0);
     else
         RadixPassesWithSign(pRe, pIm, pPassCos, pPassSin, n, -1.0);
-}
-
-VECTOR_CLONES void RadixPassesInFrequency(double *pRe, double *pIm, const double *pPassCos,
-    const double *pPassSin, std::int32_t n, double dSign)
-{
-    if (dSign > 0)
-        RadixPassesInFrequencyWithSign(pRe, pIm, pPassCos, pPassSin, n, 1.0);
-    else
-        RadixPassesInFrequencyWithSign(pRe, pIm, pPassCos, pPassSin, n, -1.0);
 }
 
 } // namespace
@@ -341,13 +336,14 @@ void MRFFT::TransformRadix2(double *pRe, double *pIm, int nSign) const
 
 void MRFFT::Passes(double *pRe, double *pIm, int nSign) const
 {
-    RadixPasses(pRe, pIm, m_vPassCos.data(), m_vPassSin.data(), m_nLength, nSign < 0 ? -1.0 : 1.0);
+    RadixPasses(
+        pRe, pIm, m_vPassCos.data(), m_vPassSin.data(), m_nLength, nSign < 0 ? -1.0 : 1.0, false);
 }
 
 void MRFFT::PassesInFrequency(double *pRe, double *pIm, int nSign) const
 {
-    RadixPassesInFrequency(
-        pRe, pIm, m_vPassCos.data(), m_vPassSin.data(), m_nLength, nSign < 0 ? -1.0 : 1.0);
+    RadixPasses(
+        pRe, pIm, m_vPassCos.data(), m_vPassSin.data(), m_nLength, nSign < 0 ? -1.0 : 1.0, true);
 }
 
 void MRFFT::TransformDirect(double *pRe, double *pIm, int nSign) const

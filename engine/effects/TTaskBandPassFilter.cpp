@@ -15,10 +15,10 @@ TTaskBandPassFilter::TTaskBandPassFilter(const std::string &srcKey, std::int64_t
 void TTaskBandPassFilter::FilterChannel(
     const std::vector<double> &vSource, std::vector<double> &vOut)
 {
-    std::vector<double> vHigh(vSource.size());
     const std::unique_ptr<FILTER> pHighPass = NewFilter(vSource, PadFor(m_dLowWidth));
-    pHighPass->HighPass(HighPassGains(*pHighPass, m_dLowCutOff, m_dLowWidth), vHigh.data());
-    const std::unique_ptr<FILTER> pLowPass = NewFilter(vHigh, PadFor(m_dHighWidth));
+    // The low pass is built straight from the high pass's output.
+    const std::unique_ptr<FILTER> pLowPass = NewFilter(
+        *pHighPass, HighPassGains(*pHighPass, m_dLowCutOff, m_dLowWidth), PadFor(m_dHighWidth));
     pLowPass->LowPass(LowPassGains(*pLowPass, m_dHighCutOff, m_dHighWidth), vOut.data());
     if (m_bReject) {
         for (std::size_t i = 0; i < vOut.size(); ++i)

@@ -42,6 +42,15 @@ std::unique_ptr<FILTER> TTaskSpectralFilter::NewFilter(
     return pFilter;
 }
 
+std::unique_ptr<FILTER> TTaskSpectralFilter::NewFilter(
+    FILTER &source, const std::vector<double> &vGains, std::int32_t nPad)
+{
+    auto pFilter = std::make_unique<FILTER>(source, vGains, nPad);
+    if (!pFilter->IsUsable())
+        throw std::bad_alloc();
+    return pFilter;
+}
+
 const std::vector<double> &TTaskSpectralFilter::LowPassGains(
     const FILTER &filter, double dCutOff, double dWidth)
 {

@@ -157,3 +157,44 @@ TEST(FILTERTest, OddCountsKeepTheLastSample)
             ASSERT_NEAR(vOut[i], 0.0, 1e-9) << nCount << " samples, at " << i;
     }
 }
+
+// Building a filter straight from another's high pass must change nothing against taking the
+// values out and building one of them: the same transform of the same numbers.
+TEST(FILTERTest, FilterOfAHighPassEqualsOneBuiltFromItsOutput)
+{
+    struct Row
+    {
+        const char *name;
+        std::int32_t nCount;
+        std::int32_t nFirstPad;
+        std::int32_t nSecondPad;
+    };
+    const Row rows[] = {
+        { "a block, both in one padded length", 8192, 147, 14 },
+        { "odd count", 999, 3, 20 },
+        { "no padding", 4096, 0, 0 },
+        { "a longer padding", 1000, 2, 100 },
+        { "mean removal", 1000, 2, -5 },
+        { "two samples", 2, 2, 2 },
+    };
+    const MRFFT shared(8192);
+    for (const Row &row : rows) {
+        const std::vector<double> x = RandomValues(row.nCount, 60 + row.nCount, 20000.0);
+        FILTER first(row.nCount, x.data(), row.nFirstPad, false, &shared);
+        const std::vector<double> vHighGains =
+            FILTER::HighPassGains(first.PaddedLength(), 0.01, 0.01);
+        std::vector<double> vHigh(row.nCount);
+        first.HighPass(vHighGains, vHigh.data());
+        FILTER expected(row.nCount, vHigh.data(), row.nSecondPad, false, &shared);
+        FILTER direct(first, vHighGains, row.nSecondPad);
+        ASSERT_TRUE(direct.IsUsable()) << row.name;
+        ASSERT_EQ(direct.PaddedLength(), expected.PaddedLength()) << row.name;
+        const std::vector<double> vLowGains =
+            FILTER::LowPassGains(expected.PaddedLength(), 0.07, 0.07);
+        std::vector<double> vExpected(row.nCount);
+        std::vector<double> vDirect(row.nCount);
+        expected.LowPass(vLowGains, vExpected.data());
+        direct.LowPass(vLowGains, vDirect.data());
+        EXPECT_EQ(vDirect, vExpected) << row.name;
+    }
+}
