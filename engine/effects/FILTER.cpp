@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <new>
+#include <utility>
 
 namespace {
 
@@ -37,7 +38,7 @@ FILTER::FILTER(std::int32_t nCount, const double *pSamples, std::int32_t nPad, b
     Build(nPad, bQmf, pSharedFFT, [pSamples](std::int32_t i, std::int32_t) { return pSamples[i]; });
 }
 
-FILTER::FILTER(FILTER &source, const std::vector<double> &vGains, std::int32_t nPad)
+FILTER::FILTER(FILTER &&source, const std::vector<double> &vGains, std::int32_t nPad)
     : m_nCount(source.m_nCount)
 {
     const MRFFT *pSharedFFT = source.m_pOwnFFT ? nullptr : source.m_pFFT;
@@ -54,7 +55,14 @@ FILTER::FILTER(FILTER &source, const std::vector<double> &vGains, std::int32_t n
     }
     // The inverse leaves sample pair j where the forward transform wants it: at BitReversed(j).
     source.WeighAndInvert(vGains);
-    const double *pWorkRe = source.m_pMemory.get() + 2 * static_cast<std::size_t>(source.m_nHalf);
+    // The source's memory, of the same length, is taken over: the values are read from its work
+    // arrays into the spectrum arrays, which are no longer needed.
+    m_pMemory = std::move(source.m_pMemory);
+    m_pOwnFFT = std::move(source.m_pOwnFFT);
+    pSharedFFT = source.m_pFFT;
+    source.m_pFFT = nullptr;
+    source.m_bUsable = false;
+    const double *pWorkRe = m_pMemory.get() + 2 * static_cast<std::size_t>(source.m_nHalf);
     const double *pWorkIm = pWorkRe + source.m_nHalf;
     const double dScale = 1.0 / source.m_nHalf;
     Build(nPad, false, pSharedFFT, [=](std::int32_t i, std::int32_t p) {
@@ -73,7 +81,9 @@ void FILTER::Build(std::int32_t nPad, bool bQmf, const MRFFT *pSharedFFT, const 
     m_nHalf = static_cast<std::int32_t>(r / 2);
     try {
         // Every value is written before it is read.
-        m_pMemory = std::make_unique_for_overwrite<double[]>(4 * static_cast<std::size_t>(m_nHalf));
+        if (!m_pMemory)
+            m_pMemory =
+                std::make_unique_for_overwrite<double[]>(4 * static_cast<std::size_t>(m_nHalf));
         if (pSharedFFT && pSharedFFT->Length() == m_nHalf)
             m_pFFT = pSharedFFT;
         else {

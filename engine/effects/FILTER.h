@@ -23,8 +23,9 @@ public:
 
     // A filter of what source.HighPass(vGains, out) writes, built as FILTER(n, out, nPad, false,
     // source's shared transform) would be but without taking the values out of the
-    // transform's order and back. Uses source's work arrays as HighPass does.
-    FILTER(FILTER &source, const std::vector<double> &vGains, std::int32_t nPad);
+    // transform's order and back. Takes over source's memory where it can: source is unusable
+    // afterwards.
+    FILTER(FILTER &&source, const std::vector<double> &vGains, std::int32_t nPad);
 
     // The power of two that a filter of nCount samples and that padding works on.
     [[nodiscard]] static std::int64_t PaddedLength(std::int32_t nCount, std::int32_t nPad);

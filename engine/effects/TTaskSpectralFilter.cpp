@@ -71,9 +71,9 @@ std::unique_ptr<FILTER> TTaskSpectralFilter::NewFilter(
 }
 
 std::unique_ptr<FILTER> TTaskSpectralFilter::NewFilter(
-    FILTER &source, const std::vector<double> &vGains, std::int32_t nPad)
+    std::unique_ptr<FILTER> pSource, const std::vector<double> &vGains, std::int32_t nPad)
 {
-    auto pFilter = std::make_unique<FILTER>(source, vGains, nPad);
+    auto pFilter = std::make_unique<FILTER>(std::move(*pSource), vGains, nPad);
     if (!pFilter->IsUsable())
         throw std::bad_alloc();
     return pFilter;

@@ -44,9 +44,9 @@ protected:
     // for the whole task; throws std::bad_alloc when it cannot be made. Any thread.
     [[nodiscard]] std::unique_ptr<FILTER> NewFilter(
         const std::vector<double> &vSamples, std::int32_t nPad);
-    // The same for what source.HighPass(vGains, out) writes.
+    // The same for what source.HighPass(vGains, out) writes; source is used up.
     [[nodiscard]] std::unique_ptr<FILTER> NewFilter(
-        FILTER &source, const std::vector<double> &vGains, std::int32_t nPad);
+        std::unique_ptr<FILTER> pSource, const std::vector<double> &vGains, std::int32_t nPad);
     // The weights of FILTER::LowPassGains and FILTER::HighPassGains, made once per padded
     // length, kind and edge for the whole task. Any thread.
     [[nodiscard]] const std::vector<double> &LowPassGains(

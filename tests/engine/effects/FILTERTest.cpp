@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <numbers>
 #include <random>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -186,7 +187,7 @@ TEST(FILTERTest, FilterOfAHighPassEqualsOneBuiltFromItsOutput)
         std::vector<double> vHigh(row.nCount);
         first.HighPass(vHighGains, vHigh.data());
         FILTER expected(row.nCount, vHigh.data(), row.nSecondPad, false, &shared);
-        FILTER direct(first, vHighGains, row.nSecondPad);
+        FILTER direct(std::move(first), vHighGains, row.nSecondPad);
         ASSERT_TRUE(direct.IsUsable()) << row.name;
         ASSERT_EQ(direct.PaddedLength(), expected.PaddedLength()) << row.name;
         const std::vector<double> vLowGains =
