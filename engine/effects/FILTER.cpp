@@ -1,8 +1,10 @@
 #include "engine/effects/FILTER.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <new>
+#include <utility>
 
 namespace {
 
@@ -33,13 +35,55 @@ FILTER::FILTER(std::int32_t nCount, const double *pSamples, std::int32_t nPad, b
     const MRFFT *pSharedFFT)
     : m_nCount(nCount)
 {
+    Build(nPad, bQmf, pSharedFFT, [pSamples](std::int32_t i, std::int32_t) { return pSamples[i]; });
+}
+
+FILTER::FILTER(FILTER &&source, const std::vector<double> &vGains, std::int32_t nPad)
+    : m_nCount(source.m_nCount)
+{
+    const MRFFT *pSharedFFT = source.m_pOwnFFT ? nullptr : source.m_pFFT;
+    // The mean of the other trend would be summed in the samples' order, which the values do
+    // not stand in here; and another padded length needs the values moved anyway.
+    if (!source.m_bUsable || vGains.size() != static_cast<std::size_t>(source.m_nHalf) + 1
+        || nPad < 0 || PaddedLength(m_nCount, nPad) != source.m_nPadded) {
+        std::vector<double> vValues(static_cast<std::size_t>(std::max(m_nCount, 0)));
+        source.HighPass(vGains, vValues.data());
+        Build(nPad, false, pSharedFFT, [&vValues](std::int32_t i, std::int32_t) {
+            return vValues[static_cast<std::size_t>(i)];
+        });
+        return;
+    }
+    // The inverse leaves sample pair j where the forward transform wants it: at BitReversed(j).
+    source.WeighAndInvert(vGains);
+    // The source's memory, of the same length, is taken over: the values are read from its work
+    // arrays into the spectrum arrays, which are no longer needed.
+    m_pMemory = std::move(source.m_pMemory);
+    m_pOwnFFT = std::move(source.m_pOwnFFT);
+    pSharedFFT = source.m_pFFT;
+    source.m_pFFT = nullptr;
+    source.m_bUsable = false;
+    const double *pWorkRe = m_pMemory.get() + 2 * static_cast<std::size_t>(source.m_nHalf);
+    const double *pWorkIm = pWorkRe + source.m_nHalf;
+    const double dScale = 1.0 / source.m_nHalf;
+    Build(nPad, false, pSharedFFT, [=](std::int32_t i, std::int32_t p) {
+        return (i % 2 == 0 ? pWorkRe : pWorkIm)[p] * dScale;
+    });
+}
+
+template <typename SampleAt>
+void FILTER::Build(std::int32_t nPad, bool bQmf, const MRFFT *pSharedFFT, const SampleAt &sampleAt)
+{
+    const std::int32_t nCount = m_nCount;
     if (nCount <= 0)
         return;
     const std::int64_t r = PaddedLength(nCount, nPad);
     m_nPadded = r;
     m_nHalf = static_cast<std::int32_t>(r / 2);
     try {
-        m_vMemory.assign(static_cast<std::size_t>(4 * m_nHalf), 0.0);
+        // Every value is written before it is read.
+        if (!m_pMemory)
+            m_pMemory =
+                std::make_unique_for_overwrite<double[]>(4 * static_cast<std::size_t>(m_nHalf));
         if (pSharedFFT && pSharedFFT->Length() == m_nHalf)
             m_pFFT = pSharedFFT;
         else {
@@ -49,7 +93,7 @@ FILTER::FILTER(std::int32_t nCount, const double *pSamples, std::int32_t nPad, b
         if (bQmf)
             m_pQmfFFT = std::make_unique<MRFFT>(static_cast<std::int32_t>(r));
     } catch (const std::bad_alloc &) {
-        m_vMemory = {};
+        m_pMemory.reset();
         m_pOwnFFT.reset();
         m_pFFT = nullptr;
         m_pQmfFFT.reset();
@@ -60,22 +104,33 @@ FILTER::FILTER(std::int32_t nCount, const double *pSamples, std::int32_t nPad, b
 
     if (r > nCount) {
         if (nPad >= 0) {
-            m_dOffset = pSamples[0];
+            const double dFirst = sampleAt(0, m_pFFT->BitReversed(0));
+            const double dLast = sampleAt(nCount - 1, m_pFFT->BitReversed((nCount - 1) / 2));
+            m_dOffset = dFirst;
             // One sample has no line through it: it is its own offset.
-            m_dSlope = nCount > 1 ? (pSamples[nCount - 1] - pSamples[0]) / (nCount - 1) : 0.0;
+            m_dSlope = nCount > 1 ? (dLast - dFirst) / (nCount - 1) : 0.0;
         } else {
             double dSum = 0.0;
             for (std::int32_t i = 0; i < nCount; ++i)
-                dSum += pSamples[i];
+                dSum += sampleAt(i, m_pFFT->BitReversed(i / 2));
             m_dOffset = dSum / nCount;
         }
     }
-    double *pRe = m_vMemory.data();
+    double *pRe = m_pMemory.get();
     double *pIm = pRe + m_nHalf;
-    // Packed straight into the order the transform works in; the padding is zero already.
-    for (std::int32_t i = 0; i < nCount; ++i) {
-        const double y = (pSamples[i] - m_dOffset) - i * m_dSlope;
-        (i % 2 == 0 ? pRe : pIm)[m_pFFT->BitReversed(i / 2)] = y;
+    // Packed straight into the order the transform works in, position by position, so that
+    // the padding needs no pass of its own.
+    const std::int32_t nPairs = nCount / 2;
+    for (std::int32_t p = 0; p < m_nHalf; ++p) {
+        const std::int32_t j = m_pFFT->BitReversed(p);
+        const std::int32_t i = 2 * j;
+        if (j < nPairs) {
+            pRe[p] = (sampleAt(i, p) - m_dOffset) - i * m_dSlope;
+            pIm[p] = (sampleAt(i + 1, p) - m_dOffset) - (i + 1) * m_dSlope;
+        } else {
+            pRe[p] = i < nCount ? (sampleAt(i, p) - m_dOffset) - i * m_dSlope : 0.0;
+            pIm[p] = 0.0;
+        }
     }
     m_pFFT->ForwardRealPermuted(pRe, pIm);
     m_bUsable = true;
@@ -105,20 +160,42 @@ std::vector<double> FILTER::HighPassGains(std::int64_t nPadded, double dCutOff, 
     return vGains;
 }
 
-void FILTER::Weigh(const std::vector<double> &vGains, double *pOut)
+void FILTER::WeighAndInvert(const std::vector<double> &vGains)
 {
-    const double *pRe = m_vMemory.data();
+    const double *pRe = m_pMemory.get();
     const double *pIm = pRe + m_nHalf;
-    double *pWorkRe = m_vMemory.data() + 2 * static_cast<std::size_t>(m_nHalf);
+    double *pWorkRe = m_pMemory.get() + 2 * static_cast<std::size_t>(m_nHalf);
     double *pWorkIm = pWorkRe + m_nHalf;
     for (std::int32_t k = 0; k < m_nHalf; ++k) {
         pWorkRe[k] = pRe[k] * vGains[k];
         pWorkIm[k] = pIm[k] * vGains[k];
     }
     pWorkIm[0] = pIm[0] * vGains.back();
-    m_pFFT->InverseRealPermuted(pWorkRe, pWorkIm);
-    for (std::int32_t i = 0; i < m_nCount; ++i)
-        pOut[i] = (i % 2 == 0 ? pWorkRe : pWorkIm)[m_pFFT->BitReversed(i / 2)];
+    m_pFFT->InverseRealPermutedUnscaled(pWorkRe, pWorkIm);
+}
+
+void FILTER::Weigh(const std::vector<double> &vGains, bool bAddTrend, double *pOut)
+{
+    WeighAndInvert(vGains);
+    // The transform's scaling and the trend are applied on the way out, value by value as
+    // two passes of their own would.
+    const double *pWorkRe = m_pMemory.get() + 2 * static_cast<std::size_t>(m_nHalf);
+    const double *pWorkIm = pWorkRe + m_nHalf;
+    const double dScale = 1.0 / m_nHalf;
+    const double dOffset = bAddTrend ? m_dOffset : 0.0;
+    const double dSlope = bAddTrend ? m_dSlope : 0.0;
+    const auto value = [&](const double *pWork, std::int32_t p, std::int32_t i) {
+        const double d = pWork[p] * dScale;
+        return bAddTrend ? d + dOffset + i * dSlope : d;
+    };
+    const std::int32_t nPairs = m_nCount / 2;
+    for (std::int32_t j = 0; j < nPairs; ++j) {
+        const std::int32_t p = m_pFFT->BitReversed(j);
+        pOut[2 * j] = value(pWorkRe, p, 2 * j);
+        pOut[2 * j + 1] = value(pWorkIm, p, 2 * j + 1);
+    }
+    if (m_nCount % 2 == 1)
+        pOut[m_nCount - 1] = value(pWorkRe, m_pFFT->BitReversed(nPairs), m_nCount - 1);
 }
 
 void FILTER::LowPass(double dCutOff, double dWidth, double *pOut)
@@ -137,14 +214,12 @@ void FILTER::LowPass(const std::vector<double> &vGains, double *pOut)
 {
     if (!m_bUsable || vGains.size() != static_cast<std::size_t>(m_nHalf) + 1)
         return;
-    Weigh(vGains, pOut);
-    for (std::int32_t i = 0; i < m_nCount; ++i)
-        pOut[i] = pOut[i] + m_dOffset + i * m_dSlope;
+    Weigh(vGains, true, pOut);
 }
 
 void FILTER::HighPass(const std::vector<double> &vGains, double *pOut)
 {
     if (!m_bUsable || vGains.size() != static_cast<std::size_t>(m_nHalf) + 1)
         return;
-    Weigh(vGains, pOut);
+    Weigh(vGains, false, pOut);
 }

@@ -21,6 +21,12 @@ public:
     FILTER(std::int32_t nCount, const double *pSamples, std::int32_t nPad, bool bQmf,
         const MRFFT *pSharedFFT);
 
+    // A filter of what source.HighPass(vGains, out) writes, built as FILTER(n, out, nPad, false,
+    // source's shared transform) would be but without taking the values out of the
+    // transform's order and back. Takes over source's memory where it can: source is unusable
+    // afterwards.
+    FILTER(FILTER &&source, const std::vector<double> &vGains, std::int32_t nPad);
+
     // The power of two that a filter of nCount samples and that padding works on.
     [[nodiscard]] static std::int64_t PaddedLength(std::int32_t nCount, std::int32_t nPad);
 
@@ -48,7 +54,13 @@ public:
     void HighPass(const std::vector<double> &vGains, double *pOut);
 
 private:
-    void Weigh(const std::vector<double> &vGains, double *pOut);
+    // The nCount values, sampleAt(i, p) being sample i, which the transform wants at p.
+    template <typename SampleAt>
+    void Build(std::int32_t nPad, bool bQmf, const MRFFT *pSharedFFT, const SampleAt &sampleAt);
+    // The weighted spectrum transformed back, unscaled, in the work arrays.
+    void WeighAndInvert(const std::vector<double> &vGains);
+    // The weighted spectrum transformed back into pOut, the trend added when bAddTrend is set.
+    void Weigh(const std::vector<double> &vGains, bool bAddTrend, double *pOut);
 
     std::int32_t m_nCount = 0;
     std::int64_t m_nPadded = 0;
@@ -57,7 +69,7 @@ private:
     double m_dSlope = 0.0;
     bool m_bUsable = false;
     // Spectrum (real, imaginary) and work (real, imaginary), h doubles each.
-    std::vector<double> m_vMemory;
+    std::unique_ptr<double[]> m_pMemory;
     std::unique_ptr<MRFFT> m_pOwnFFT;
     const MRFFT *m_pFFT = nullptr;
     std::unique_ptr<MRFFT> m_pQmfFFT;

@@ -1,11 +1,22 @@
 #include "engine/effects/MRFFT.h"
 
+#include <algorithm>
 #include <cmath>
 #include <new>
 #include <numbers>
 #include <utility>
 
 namespace {
+
+// The loops below are written so that the compiler vectorises them; a copy for processors
+// with 256-bit vectors is picked when the program starts. The same operations on each value
+// in the same order: the results are identical, only more of them at a time.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#define VECTOR_CLONES [[gnu::target_clones("avx2", "default")]]
+#else
+#define VECTOR_CLONES
+#endif
+#define INLINE_IN_CLONES [[gnu::always_inline]] inline
 
 // Twiddles come from a recurrence that restarts from exact values every so many steps: nearly
 // the accuracy of a cos and sin call per entry for a fraction of the cost.
@@ -30,13 +41,61 @@ void FillTwiddles(
     }
 }
 
+// cos and sin of k pi / N for the real wrappers' untangling, k < (N + 1) / 2, made by the
+// trigonometric recurrence that those wrappers are defined with, so that the values are the
+// same to the last bit as when the loop advanced them itself; a table keeps that chain of
+// dependent multiplications out of every transform.
+void FillUntangleTwiddles(std::vector<double> &vCos, std::vector<double> &vSin, std::int32_t n)
+{
+    const std::int32_t nCount = std::max<std::int32_t>((n + 1) / 2, 1);
+    vCos.assign(static_cast<std::size_t>(nCount), 1.0);
+    vSin.assign(static_cast<std::size_t>(nCount), 0.0);
+    const double dTheta = std::numbers::pi / n;
+    const double dHalfSin = std::sin(0.5 * dTheta);
+    const double dWpr = -2.0 * dHalfSin * dHalfSin;
+    const double dWpi = std::sin(dTheta);
+    double dWr = 1.0 + dWpr;
+    double dWi = dWpi;
+    for (std::int32_t k = 1; k < nCount; ++k) {
+        vCos[k] = dWr;
+        vSin[k] = dWi;
+        const double dTemp = dWr;
+        dWr = dWr * dWpr - dWi * dWpi + dWr;
+        dWi = dWi * dWpr + dTemp * dWpi + dWi;
+    }
+}
+
+// The real wrappers' untangling loop over bins k = 1 .. nMiddle - 1 and their mirrors, read
+// backwards from pEndRe and pEndIm (one past the last bin); dSignW is -1 for the inverse.
+VECTOR_CLONES void UntangleHalves(double *__restrict pRe, double *__restrict pIm,
+    double *__restrict pEndRe, double *__restrict pEndIm, const double *__restrict pWr,
+    const double *__restrict pWi, double dSignW, std::int32_t nMiddle)
+{
+    const double dSign2 = 0.5 * dSignW;
+    for (std::int32_t k = 1; k < nMiddle; ++k) {
+        const double dWr = pWr[k];
+        const double dWi = dSignW * pWi[k];
+        const double dMRe = pEndRe[-k];
+        const double dMIm = pEndIm[-k];
+        const double dH1r = 0.5 * (pRe[k] + dMRe);
+        const double dH1i = 0.5 * (pIm[k] - dMIm);
+        const double dH2r = dSign2 * (pIm[k] + dMIm);
+        const double dH2i = -dSign2 * (pRe[k] - dMRe);
+        pRe[k] = dH1r + dWr * dH2r - dWi * dH2i;
+        pIm[k] = dH1i + dWr * dH2i + dWi * dH2r;
+        pEndRe[-k] = dH1r - dWr * dH2r + dWi * dH2i;
+        pEndIm[-k] = -dH1i + dWr * dH2i + dWi * dH2r;
+    }
+}
+
 // The radix-2 passes of half-spans h and 2h over one span of 4h values, as one: the quarters a,
 // b, c, d of the span go a, b <- a +- w1 b; c, d <- c +- w1 d; then a, c <- a +- w2 c and
 // b, d <- b +- (sign i) w2 d, with w1 = W(2h)^j and w2 = W(4h)^j.
-void TwoPasses(double *__restrict pAr, double *__restrict pAi, double *__restrict pBr,
-    double *__restrict pBi, double *__restrict pCr, double *__restrict pCi, double *__restrict pDr,
-    double *__restrict pDi, const double *__restrict pCos1, const double *__restrict pSin1,
-    const double *__restrict pCos2, const double *__restrict pSin2, double dSign, std::int32_t h)
+INLINE_IN_CLONES void TwoPasses(double *__restrict pAr, double *__restrict pAi,
+    double *__restrict pBr, double *__restrict pBi, double *__restrict pCr, double *__restrict pCi,
+    double *__restrict pDr, double *__restrict pDi, const double *__restrict pCos1,
+    const double *__restrict pSin1, const double *__restrict pCos2, const double *__restrict pSin2,
+    double dSign, std::int32_t h)
 {
     for (std::int32_t j = 0; j < h; ++j) {
         const double w1r = pCos1[j];
@@ -74,10 +133,11 @@ void TwoPasses(double *__restrict pAr, double *__restrict pAi, double *__restric
 // The same two passes in the other direction (natural order in, bit-reversed order out): a, c
 // <- a + c, (a - c) w2; b, d <- b + d, (b - d) (sign i) w2; then a, b <- a + b, (a - b) w1 and
 // c, d <- c + d, (c - d) w1.
-void TwoPassesInFrequency(double *__restrict pAr, double *__restrict pAi, double *__restrict pBr,
-    double *__restrict pBi, double *__restrict pCr, double *__restrict pCi, double *__restrict pDr,
-    double *__restrict pDi, const double *__restrict pCos1, const double *__restrict pSin1,
-    const double *__restrict pCos2, const double *__restrict pSin2, double dSign, std::int32_t h)
+INLINE_IN_CLONES void TwoPassesInFrequency(double *__restrict pAr, double *__restrict pAi,
+    double *__restrict pBr, double *__restrict pBi, double *__restrict pCr, double *__restrict pCi,
+    double *__restrict pDr, double *__restrict pDi, const double *__restrict pCos1,
+    const double *__restrict pSin1, const double *__restrict pCos2, const double *__restrict pSin2,
+    double dSign, std::int32_t h)
 {
     for (std::int32_t j = 0; j < h; ++j) {
         const double w1r = pCos1[j];
@@ -113,7 +173,7 @@ void TwoPassesInFrequency(double *__restrict pAr, double *__restrict pAi, double
 }
 
 // The radix-2 pass of half-span 1, whose only rotation is 1.
-void PlainPass(double *pRe, double *pIm, std::int32_t n)
+INLINE_IN_CLONES void PlainPass(double *pRe, double *pIm, std::int32_t n)
 {
     for (std::int32_t i = 0; i + 1 < n; i += 2) {
         const double dRe = pRe[i + 1];
@@ -123,6 +183,91 @@ void PlainPass(double *pRe, double *pIm, std::int32_t n)
         pRe[i] += dRe;
         pIm[i] += dIm;
     }
+}
+
+// The radix-2 passes on input in bit-reversed order, for a power of two n >= 2; the rotations
+// of the pass with half-span h at h .. 2h - 1 of pPassCos and pPassSin.
+INLINE_IN_CLONES void RadixPassesWithSign(double *pRe, double *pIm, const double *pPassCos,
+    const double *pPassSin, std::int32_t n, double dSign)
+{
+    // Two radix-2 passes at a time halve the trips through memory; an odd count of passes
+    // starts with the one that needs no multiplications.
+    std::int32_t nPasses = 0;
+    while ((std::int32_t(1) << nPasses) < n)
+        ++nPasses;
+    std::int32_t nHalf = 1;
+    if (nPasses % 2 == 1 && n >= 8) {
+        // That pass and the next two group of eight by group of eight, each group staying in
+        // registers: spans this short would not fill a vector anyway.
+        for (std::int32_t i = 0; i < n; i += 8) {
+            PlainPass(pRe + i, pIm + i, 8);
+            TwoPasses(pRe + i, pIm + i, pRe + i + 2, pIm + i + 2, pRe + i + 4, pIm + i + 4,
+                pRe + i + 6, pIm + i + 6, pPassCos + 2, pPassSin + 2, pPassCos + 4, pPassSin + 4,
+                dSign, 2);
+        }
+        nHalf = 8;
+    } else if (nPasses % 2 == 1) {
+        PlainPass(pRe, pIm, n);
+        nHalf = 2;
+    }
+    for (; 4 * nHalf <= n; nHalf *= 4) {
+        const double *pCos1 = pPassCos + nHalf;
+        const double *pSin1 = pPassSin + nHalf;
+        const double *pCos2 = pPassCos + 2 * nHalf;
+        const double *pSin2 = pPassSin + 2 * nHalf;
+        for (std::int32_t i = 0; i < n; i += 4 * nHalf)
+            TwoPasses(pRe + i, pIm + i, pRe + i + nHalf, pIm + i + nHalf, pRe + i + 2 * nHalf,
+                pIm + i + 2 * nHalf, pRe + i + 3 * nHalf, pIm + i + 3 * nHalf, pCos1, pSin1, pCos2,
+                pSin2, dSign, nHalf);
+    }
+}
+
+// The radix-2 passes from natural order to bit-reversed order.
+INLINE_IN_CLONES void RadixPassesInFrequencyWithSign(double *pRe, double *pIm,
+    const double *pPassCos, const double *pPassSin, std::int32_t n, double dSign)
+{
+    std::int32_t nPasses = 0;
+    while ((std::int32_t(1) << nPasses) < n)
+        ++nPasses;
+    // Pairs of passes from the widest span down; an odd count ends with the pass that needs no
+    // multiplications.
+    // As in RadixPassesWithSign, the last three passes go group of eight by group of eight.
+    const bool bLastInGroups = nPasses % 2 == 1 && n >= 8;
+    std::int32_t nHalf = n / 4;
+    for (; nHalf >= (nPasses % 2 == 1 ? (bLastInGroups ? 8 : 2) : 1); nHalf /= 4) {
+        const double *pCos1 = pPassCos + nHalf;
+        const double *pSin1 = pPassSin + nHalf;
+        const double *pCos2 = pPassCos + 2 * nHalf;
+        const double *pSin2 = pPassSin + 2 * nHalf;
+        for (std::int32_t i = 0; i < n; i += 4 * nHalf)
+            TwoPassesInFrequency(pRe + i, pIm + i, pRe + i + nHalf, pIm + i + nHalf,
+                pRe + i + 2 * nHalf, pIm + i + 2 * nHalf, pRe + i + 3 * nHalf, pIm + i + 3 * nHalf,
+                pCos1, pSin1, pCos2, pSin2, dSign, nHalf);
+    }
+    if (bLastInGroups) {
+        for (std::int32_t i = 0; i < n; i += 8) {
+            TwoPassesInFrequency(pRe + i, pIm + i, pRe + i + 2, pIm + i + 2, pRe + i + 4,
+                pIm + i + 4, pRe + i + 6, pIm + i + 6, pPassCos + 2, pPassSin + 2, pPassCos + 4,
+                pPassSin + 4, dSign, 2);
+            PlainPass(pRe + i, pIm + i, 8);
+        }
+    } else if (nPasses % 2 == 1)
+        PlainPass(pRe, pIm, n);
+}
+
+// The passes either way, with the sign known to the compiler, which then drops the (exact)
+// multiplications by it from the inner loops.
+VECTOR_CLONES void RadixPasses(double *pRe, double *pIm, const double *pPassCos,
+    const double *pPassSin, std::int32_t n, double dSign, bool bInFrequency)
+{
+    if (bInFrequency && dSign > 0)
+        RadixPassesInFrequencyWithSign(pRe, pIm, pPassCos, pPassSin, n, 1.0);
+    else if (bInFrequency)
+        RadixPassesInFrequencyWithSign(pRe, pIm, pPassCos, pPassSin, n, -1.0);
+    else if (dSign > 0)
+        RadixPassesWithSign(pRe, pIm, pPassCos, pPassSin, n, 1.0);
+    else
+        RadixPassesWithSign(pRe, pIm, pPassCos, pPassSin, n, -1.0);
 }
 
 } // namespace
@@ -135,6 +280,7 @@ MRFFT::MRFFT(std::int32_t nLength, std::int32_t nSpanFactor, std::int32_t nTotal
         return;
     m_bPowerOfTwo = (nLength & (nLength - 1)) == 0;
     try {
+        FillUntangleTwiddles(m_vUntangleCos, m_vUntangleSin, nLength);
         if (nLength == 1)
             ; // the transform of one value is that value
         else if (m_bPowerOfTwo) {
@@ -190,52 +336,14 @@ void MRFFT::TransformRadix2(double *pRe, double *pIm, int nSign) const
 
 void MRFFT::Passes(double *pRe, double *pIm, int nSign) const
 {
-    const std::int32_t n = m_nLength;
-    const double dSign = nSign < 0 ? -1.0 : 1.0;
-    // Two radix-2 passes at a time halve the trips through memory; an odd count of passes
-    // starts with the one that needs no multiplications.
-    std::int32_t nPasses = 0;
-    while ((std::int32_t(1) << nPasses) < n)
-        ++nPasses;
-    std::int32_t nHalf = 1;
-    if (nPasses % 2 == 1) {
-        PlainPass(pRe, pIm, n);
-        nHalf = 2;
-    }
-    for (; 4 * nHalf <= n; nHalf *= 4) {
-        const double *pCos1 = m_vPassCos.data() + nHalf;
-        const double *pSin1 = m_vPassSin.data() + nHalf;
-        const double *pCos2 = m_vPassCos.data() + 2 * nHalf;
-        const double *pSin2 = m_vPassSin.data() + 2 * nHalf;
-        for (std::int32_t i = 0; i < n; i += 4 * nHalf)
-            TwoPasses(pRe + i, pIm + i, pRe + i + nHalf, pIm + i + nHalf, pRe + i + 2 * nHalf,
-                pIm + i + 2 * nHalf, pRe + i + 3 * nHalf, pIm + i + 3 * nHalf, pCos1, pSin1, pCos2,
-                pSin2, dSign, nHalf);
-    }
+    RadixPasses(
+        pRe, pIm, m_vPassCos.data(), m_vPassSin.data(), m_nLength, nSign < 0 ? -1.0 : 1.0, false);
 }
 
 void MRFFT::PassesInFrequency(double *pRe, double *pIm, int nSign) const
 {
-    const std::int32_t n = m_nLength;
-    const double dSign = nSign < 0 ? -1.0 : 1.0;
-    std::int32_t nPasses = 0;
-    while ((std::int32_t(1) << nPasses) < n)
-        ++nPasses;
-    // Pairs of passes from the widest span down; an odd count ends with the pass that needs no
-    // multiplications.
-    std::int32_t nHalf = n / 4;
-    for (; nHalf >= (nPasses % 2 == 1 ? 2 : 1); nHalf /= 4) {
-        const double *pCos1 = m_vPassCos.data() + nHalf;
-        const double *pSin1 = m_vPassSin.data() + nHalf;
-        const double *pCos2 = m_vPassCos.data() + 2 * nHalf;
-        const double *pSin2 = m_vPassSin.data() + 2 * nHalf;
-        for (std::int32_t i = 0; i < n; i += 4 * nHalf)
-            TwoPassesInFrequency(pRe + i, pIm + i, pRe + i + nHalf, pIm + i + nHalf,
-                pRe + i + 2 * nHalf, pIm + i + 2 * nHalf, pRe + i + 3 * nHalf, pIm + i + 3 * nHalf,
-                pCos1, pSin1, pCos2, pSin2, dSign, nHalf);
-    }
-    if (nPasses % 2 == 1)
-        PlainPass(pRe, pIm, n);
+    RadixPasses(
+        pRe, pIm, m_vPassCos.data(), m_vPassSin.data(), m_nLength, nSign < 0 ? -1.0 : 1.0, true);
 }
 
 void MRFFT::TransformDirect(double *pRe, double *pIm, int nSign) const
@@ -262,27 +370,13 @@ void MRFFT::TransformDirect(double *pRe, double *pIm, int nSign) const
 void MRFFT::Untangle(double *pRe, double *pIm, bool bInverse) const
 {
     const std::int32_t n = m_nLength;
-    const double dTheta = (bInverse ? -std::numbers::pi : std::numbers::pi) / n;
-    const double dHalfSin = std::sin(0.5 * dTheta);
-    const double dWpr = -2.0 * dHalfSin * dHalfSin;
-    const double dWpi = std::sin(dTheta);
-    double dWr = 1.0 + dWpr;
-    double dWi = dWpi;
-    const double dSign2 = bInverse ? -0.5 : 0.5;
-    for (std::int32_t k = 1; k < (n + 1) / 2; ++k) {
-        const std::int32_t m = n - k;
-        const double dH1r = 0.5 * (pRe[k] + pRe[m]);
-        const double dH1i = 0.5 * (pIm[k] - pIm[m]);
-        const double dH2r = dSign2 * (pIm[k] + pIm[m]);
-        const double dH2i = -dSign2 * (pRe[k] - pRe[m]);
-        pRe[k] = dH1r + dWr * dH2r - dWi * dH2i;
-        pIm[k] = dH1i + dWr * dH2i + dWi * dH2r;
-        pRe[m] = dH1r - dWr * dH2r + dWi * dH2i;
-        pIm[m] = -dH1i + dWr * dH2i + dWi * dH2r;
-        const double dTemp = dWr;
-        dWr = dWr * dWpr - dWi * dWpi + dWr;
-        dWi = dWi * dWpr + dTemp * dWpi + dWi;
-    }
+    if (n < 3)
+        return;
+    // Bin k and its mirror n - k are always on either side of the middle, so the two halves
+    // never overlap: told so, the compiler can vectorise the loop.
+    const std::int32_t nMiddle = (n + 1) / 2;
+    UntangleHalves(pRe, pIm, pRe + n, pIm + n, m_vUntangleCos.data(), m_vUntangleSin.data(),
+        bInverse ? -1.0 : 1.0, nMiddle);
 }
 
 void MRFFT::ForwardReal(double *pRe, double *pIm) const
@@ -312,15 +406,20 @@ void MRFFT::ForwardRealPermuted(double *pRe, double *pIm) const
 
 void MRFFT::InverseReal(double *pRe, double *pIm) const
 {
-    InverseRealMaybePermuted(pRe, pIm, false);
+    InverseRealMaybePermuted(pRe, pIm, false, true);
 }
 
 void MRFFT::InverseRealPermuted(double *pRe, double *pIm) const
 {
-    InverseRealMaybePermuted(pRe, pIm, true);
+    InverseRealMaybePermuted(pRe, pIm, true, true);
 }
 
-void MRFFT::InverseRealMaybePermuted(double *pRe, double *pIm, bool bPermuted) const
+void MRFFT::InverseRealPermutedUnscaled(double *pRe, double *pIm) const
+{
+    InverseRealMaybePermuted(pRe, pIm, true, false);
+}
+
+void MRFFT::InverseRealMaybePermuted(double *pRe, double *pIm, bool bPermuted, bool bScaled) const
 {
     if (!m_bUsable)
         return;
@@ -332,6 +431,8 @@ void MRFFT::InverseRealMaybePermuted(double *pRe, double *pIm, bool bPermuted) c
         PassesInFrequency(pRe, pIm, -1);
     else
         Transform(pRe, pIm, -1);
+    if (!bScaled)
+        return;
     const double dScale = 1.0 / m_nLength;
     for (std::int32_t i = 0; i < m_nLength; ++i) {
         pRe[i] *= dScale;

@@ -39,6 +39,9 @@ public:
     // InverseReal leaving sample pair j at position BitReversed(j), for a caller that reads
     // the samples out anyway.
     void InverseRealPermuted(double *pRe, double *pIm) const;
+    // InverseRealPermuted without the last multiplication of every value by 1 / Length(),
+    // for a caller that makes it while reading the samples out.
+    void InverseRealPermutedUnscaled(double *pRe, double *pIm) const;
 
 private:
     void TransformRadix2(double *pRe, double *pIm, int nSign) const;
@@ -46,7 +49,7 @@ private:
     void Passes(double *pRe, double *pIm, int nSign) const;
     // The radix-2 passes from natural order to bit-reversed order.
     void PassesInFrequency(double *pRe, double *pIm, int nSign) const;
-    void InverseRealMaybePermuted(double *pRe, double *pIm, bool bPermuted) const;
+    void InverseRealMaybePermuted(double *pRe, double *pIm, bool bPermuted, bool bScaled) const;
     void TransformDirect(double *pRe, double *pIm, int nSign) const;
     // The real wrappers' untangling loop, for theta = +-pi / N.
     void Untangle(double *pRe, double *pIm, bool bInverse) const;
@@ -60,6 +63,9 @@ private:
     // The radix-2 rotations, pass by pass (see the constructor).
     std::vector<double> m_vPassCos;
     std::vector<double> m_vPassSin;
+    // The real wrappers' rotations: cos and sin of k pi / N at k.
+    std::vector<double> m_vUntangleCos;
+    std::vector<double> m_vUntangleSin;
     // The bit-reversal permutation, and its exchanges.
     std::vector<std::int32_t> m_vReversed;
     std::vector<std::pair<std::int32_t, std::int32_t>> m_vSwaps;

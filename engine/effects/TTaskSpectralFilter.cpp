@@ -3,9 +3,9 @@
 #include "engine/effects/EffectSamples.h"
 
 #include <array>
-#include <future>
 #include <limits>
 #include <new>
+#include <utility>
 
 TTaskSpectralFilter::TTaskSpectralFilter(const std::string &srcKey, std::int64_t nFirst,
     std::int64_t nLast, const std::string &dstKey, bool bAppend, std::int32_t nSoftStart,
@@ -13,6 +13,34 @@ TTaskSpectralFilter::TTaskSpectralFilter(const std::string &srcKey, std::int64_t
     : TTaskCopySound(srcKey, nFirst, nLast, dstKey, bAppend)
     , m_softEdges(nSoftStart, nSoftEnd, nLast - nFirst)
 { }
+
+TTaskSpectralFilter::~TTaskSpectralFilter()
+{
+    // The helper must not outlive the arrays and locks; a block is never left half done.
+    if (m_leftThread.joinable()) {
+        m_leftThread.request_stop();
+        m_leftThread.join();
+    }
+}
+
+void TTaskSpectralFilter::FilterLeftChannels(const std::stop_token &stop)
+{
+    std::unique_lock lock(m_channelLock);
+    while (m_channelChanged.wait(lock, stop, [this] { return m_bLeftWanted; })) {
+        m_bLeftWanted = false;
+        lock.unlock();
+        std::exception_ptr pError;
+        try {
+            FilterChannel(m_vSource[0], m_vFiltered[0]);
+        } catch (...) {
+            pError = std::current_exception();
+        }
+        lock.lock();
+        m_pLeftError = pError;
+        m_bLeftDone = true;
+        m_channelChanged.notify_all();
+    }
+}
 
 std::int32_t TTaskSpectralFilter::PadFor(double dWidth)
 {
@@ -42,6 +70,15 @@ std::unique_ptr<FILTER> TTaskSpectralFilter::NewFilter(
     return pFilter;
 }
 
+std::unique_ptr<FILTER> TTaskSpectralFilter::NewFilter(
+    std::unique_ptr<FILTER> pSource, const std::vector<double> &vGains, std::int32_t nPad)
+{
+    auto pFilter = std::make_unique<FILTER>(std::move(*pSource), vGains, nPad);
+    if (!pFilter->IsUsable())
+        throw std::bad_alloc();
+    return pFilter;
+}
+
 const std::vector<double> &TTaskSpectralFilter::LowPassGains(
     const FILTER &filter, double dCutOff, double dWidth)
 {
@@ -66,8 +103,8 @@ std::int32_t TTaskSpectralFilter::WriteFrames(FileStream &stream, std::int64_t n
     std::int64_t nFrame, std::uint8_t *pBuffer, std::int32_t nByteCount)
 {
     const auto nFrames = static_cast<std::size_t>(nByteCount / 4);
-    std::array<std::vector<double>, 2> vSource;
-    std::array<std::vector<double>, 2> vFiltered;
+    std::array<std::vector<double>, 2> &vSource = m_vSource;
+    std::array<std::vector<double>, 2> &vFiltered = m_vFiltered;
     for (std::size_t c = 0; c < 2; ++c) {
         vSource[c].resize(nFrames);
         for (std::size_t i = 0; i < nFrames; ++i)
@@ -78,10 +115,28 @@ std::int32_t TTaskSpectralFilter::WriteFrames(FileStream &stream, std::int64_t n
     if (nFrames < 2)
         vFiltered = vSource;
     else {
-        std::future<void> left =
-            std::async(std::launch::async, [&] { FilterChannel(vSource[0], vFiltered[0]); });
-        FilterChannel(vSource[1], vFiltered[1]);
-        left.get();
+        if (!m_leftThread.joinable())
+            m_leftThread =
+                std::jthread([this](const std::stop_token &stop) { FilterLeftChannels(stop); });
+        {
+            const std::lock_guard lock(m_channelLock);
+            m_bLeftWanted = true;
+            m_bLeftDone = false;
+        }
+        m_channelChanged.notify_all();
+        std::exception_ptr pRightError;
+        try {
+            FilterChannel(vSource[1], vFiltered[1]);
+        } catch (...) {
+            pRightError = std::current_exception();
+        }
+        // The helper works on the arrays: it finishes before anything else touches them.
+        std::unique_lock lock(m_channelLock);
+        m_channelChanged.wait(lock, [this] { return m_bLeftDone; });
+        if (pRightError)
+            std::rethrow_exception(pRightError);
+        if (m_pLeftError)
+            std::rethrow_exception(std::exchange(m_pLeftError, nullptr));
     }
     for (std::size_t i = 0; i < nFrames; ++i) {
         for (std::size_t c = 0; c < 2; ++c) {

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <numbers>
 #include <random>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -134,3 +135,67 @@ TEST(FILTERTest, MeanRemovalForNegativePadding)
 }
 
 } // namespace
+
+// An odd count leaves the last sample without a partner in the packed halves: it must still
+// come back, with the trend, in its own place.
+TEST(FILTERTest, OddCountsKeepTheLastSample)
+{
+    for (const std::int32_t nCount : { 3, 7, 4097 }) {
+        std::vector<double> x = RandomValues(nCount, 40 + nCount, 20000.0);
+        x.back() = 31000.0;
+        FILTER filter(nCount, x.data(), 2, false);
+        std::vector<double> vOut(nCount, 0.0);
+        filter.LowPass(0.5, 0.5, vOut.data());
+        for (std::int32_t i = 0; i < nCount; ++i)
+            ASSERT_NEAR(vOut[i], x[i], 1e-8) << nCount << " samples, at " << i;
+
+        std::vector<double> vLine(nCount);
+        for (std::int32_t i = 0; i < nCount; ++i)
+            vLine[i] = -700.0 + 3.5 * i;
+        FILTER line(nCount, vLine.data(), 2, false);
+        line.HighPass(0.05, 0.05, vOut.data());
+        for (std::int32_t i = 0; i < nCount; ++i)
+            ASSERT_NEAR(vOut[i], 0.0, 1e-9) << nCount << " samples, at " << i;
+    }
+}
+
+// Building a filter straight from another's high pass must change nothing against taking the
+// values out and building one of them: the same transform of the same numbers.
+TEST(FILTERTest, FilterOfAHighPassEqualsOneBuiltFromItsOutput)
+{
+    struct Row
+    {
+        const char *name;
+        std::int32_t nCount;
+        std::int32_t nFirstPad;
+        std::int32_t nSecondPad;
+    };
+    const Row rows[] = {
+        { "a block, both in one padded length", 8192, 147, 14 },
+        { "odd count", 999, 3, 20 },
+        { "no padding", 4096, 0, 0 },
+        { "a longer padding", 1000, 2, 100 },
+        { "mean removal", 1000, 2, -5 },
+        { "two samples", 2, 2, 2 },
+    };
+    const MRFFT shared(8192);
+    for (const Row &row : rows) {
+        const std::vector<double> x = RandomValues(row.nCount, 60 + row.nCount, 20000.0);
+        FILTER first(row.nCount, x.data(), row.nFirstPad, false, &shared);
+        const std::vector<double> vHighGains =
+            FILTER::HighPassGains(first.PaddedLength(), 0.01, 0.01);
+        std::vector<double> vHigh(row.nCount);
+        first.HighPass(vHighGains, vHigh.data());
+        FILTER expected(row.nCount, vHigh.data(), row.nSecondPad, false, &shared);
+        FILTER direct(std::move(first), vHighGains, row.nSecondPad);
+        ASSERT_TRUE(direct.IsUsable()) << row.name;
+        ASSERT_EQ(direct.PaddedLength(), expected.PaddedLength()) << row.name;
+        const std::vector<double> vLowGains =
+            FILTER::LowPassGains(expected.PaddedLength(), 0.07, 0.07);
+        std::vector<double> vExpected(row.nCount);
+        std::vector<double> vDirect(row.nCount);
+        expected.LowPass(vLowGains, vExpected.data());
+        direct.LowPass(vLowGains, vDirect.data());
+        EXPECT_EQ(vDirect, vExpected) << row.name;
+    }
+}

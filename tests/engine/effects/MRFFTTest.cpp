@@ -153,4 +153,22 @@ TEST(MRFFTTest, LengthOneLeavesTheDataAndNonPositiveLengthsAreUnusable)
     EXPECT_FALSE(MRFFT(-4).IsUsable());
 }
 
+TEST(MRFFTTest, UnscaledInverseLeavesOnlyTheScaling)
+{
+    for (const std::int32_t n : { 1, 2, 8, 4096 }) {
+        const MRFFT fft(n);
+        std::vector<double> vRe = RandomValues(n, 1000 + n);
+        std::vector<double> vIm = RandomValues(n, 1100 + n);
+        std::vector<double> vUnscaledRe = vRe;
+        std::vector<double> vUnscaledIm = vIm;
+        fft.InverseRealPermuted(vRe.data(), vIm.data());
+        fft.InverseRealPermutedUnscaled(vUnscaledRe.data(), vUnscaledIm.data());
+        const double dScale = 1.0 / n;
+        for (std::int32_t j = 0; j < n; ++j) {
+            EXPECT_EQ(vUnscaledRe[j] * dScale, vRe[j]) << "N " << n << " at " << j;
+            EXPECT_EQ(vUnscaledIm[j] * dScale, vIm[j]) << "N " << n << " at " << j;
+        }
+    }
+}
+
 } // namespace

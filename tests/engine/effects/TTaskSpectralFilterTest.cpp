@@ -1,3 +1,5 @@
+#include "engine/effects/TTaskSpectralFilter.h"
+
 #include "engine/effects/TSoftEdges.h"
 #include "engine/effects/TTaskBandPassFilter.h"
 #include "engine/effects/TTaskHighPassFilter.h"
@@ -7,6 +9,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <gtest/gtest.h>
+#include <new>
+#include <vector>
 
 namespace {
 
@@ -133,6 +137,58 @@ TEST_F(TTaskSpectralFilterTest, LowPassRemovesAToneAtHalfTheRate)
     ASSERT_EQ(vResult.size(), 2u * 4096);
     for (std::size_t i = 200; i < 3800; ++i)
         ASSERT_NEAR(vResult[2 * i], 28883, 2) << i;
+}
+
+// Passes each channel through, and throws for a channel whose block starts with the marker.
+class PassThroughFilter : public TTaskSpectralFilter
+{
+public:
+    static constexpr double s_dMarker = 12345.0;
+
+    PassThroughFilter(std::int64_t nLast)
+        : TTaskSpectralFilter("SourceFile", 0, nLast, "NewSoundFile", false, 0, 0)
+    { }
+
+protected:
+    void FilterChannel(const std::vector<double> &vSource, std::vector<double> &vOut) override
+    {
+        if (vSource.front() == s_dMarker)
+            throw std::bad_alloc();
+        vOut = vSource;
+    }
+};
+
+// The left channel is filtered on a helper thread: its results must come back block after
+// block, and a failure on either side must end the task as a failed write, not hang it.
+TEST_F(TTaskSpectralFilterTest, ChannelsComeBackFromBothThreadsAndFailuresEndTheTask)
+{
+    struct Row
+    {
+        const char *name;
+        bool bLeftThrows;
+        bool bRightThrows;
+        const char *pszStatus;
+    };
+    const Row rows[] = {
+        { "neither fails", false, false, "" },
+        { "left fails", true, false, "Error writing data to destination" },
+        { "right fails", false, true, "Error writing data to destination" },
+        { "both fail", true, true, "Error writing data to destination" },
+    };
+    for (const Row &row : rows) {
+        // Three blocks and a bit; the third block is the one that may fail.
+        Samples vSource = EffectTestFiles::Noise(3 * 8192 + 100, 14);
+        if (row.bLeftThrows)
+            vSource[2 * 2 * 8192] = static_cast<std::int16_t>(PassThroughFilter::s_dMarker);
+        if (row.bRightThrows)
+            vSource[2 * 2 * 8192 + 1] = static_cast<std::int16_t>(PassThroughFilter::s_dMarker);
+        UseSource(vSource);
+        const std::int64_t nLast = static_cast<std::int64_t>(vSource.size() / 2) - 1;
+        ASSERT_EQ(RunAlone({ new PassThroughFilter(nLast) }), row.pszStatus) << row.name;
+        if (*row.pszStatus == '\0') {
+            EXPECT_EQ(EffectTestFiles::ReadSamples(destination), vSource) << row.name;
+        }
+    }
 }
 
 } // namespace
