@@ -304,8 +304,9 @@ public:
 
     void DoTask() override
     {
-        std::atomic<TTaskDoer *> pPlain { m_bHoldEngine ? GetDoer() : nullptr };
-        TTaskDoerAutoLock hold(pPlain);
+        // Only the task's own pointer is cleared by a dying engine; a copy of it would not be.
+        const std::atomic<TTaskDoer *> none { nullptr };
+        TTaskDoerAutoLock hold(m_bHoldEngine ? DoerPointer() : none);
         PostProgress();
         std::this_thread::yield();
         PostFinished();
