@@ -18,7 +18,8 @@ ctest --test-dir build-test --output-on-failure -j "$jobs" --timeout 300
 # randomisation.
 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKORVANTEL_TSAN=ON \
   -DKORVANTEL_WERROR=ON -DKORVANTEL_TESTS=ON
-cmake --build build-tsan -j "$jobs" --target engine_tests
+# The build runs the test program too (to list its cases), so it needs the same fixed layout.
+setarch "$(uname -m)" -R cmake --build build-tsan -j "$jobs" --target engine_tests
 export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$PWD/scripts/tsan.supp"
 # The whole engine test program in one process, where the engines and worker threads of earlier
 # tests are still ending while later ones start; then its threaded cases one process each, last,
