@@ -10,7 +10,7 @@ build_pkgs=(
   libcanberra-dev libgtest-dev libgmock-dev libxcb1-dev
 )
 test_pkgs=(lame vorbis-tools sox alsa-utils libasound2-plugins xauth openssl
-  python3 xvfb xdotool xclip openbox imagemagick pulseaudio)
+  python3 xvfb xdotool xclip openbox imagemagick pulseaudio ffmpeg)
 
 want=("${build_pkgs[@]}")
 if [[ "${1:-}" == "--test" ]]; then
