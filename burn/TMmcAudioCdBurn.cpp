@@ -1,9 +1,13 @@
 #include "burn/TMmcAudioCdBurn.h"
 
+#include "burn/BurnJobTracks.h"
 #include "burn/CdRecorders.h"
+#include "engine/base/FileStream.h"
+#include "engine/wave/WaveFileUtils.h"
 #include "platform/burn/BurnDevice.h"
 #include "platform/burn/BurnDeviceLibraryFactory.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <limits>
@@ -20,6 +24,7 @@ constexpr std::uint8_t StateEjecting = 6;
 constexpr std::uint8_t StateFinished = 7;
 
 constexpr std::uint32_t StartStatus = 31;
+constexpr std::int64_t BlockSize = 2352;
 // The failure a step reports when the library left the status word at 0.
 constexpr std::uint32_t GeneralFailure = 0x80004005;
 
@@ -38,6 +43,51 @@ std::uint32_t Fail(TOperationStatus &status, const std::string &strText, std::ui
 {
     status.AddMessage(strText);
     return Failed(nStatus);
+}
+
+std::string OpenFailureText(const std::string &strPath, std::uint32_t nError)
+{
+    char szText[64];
+    std::snprintf(szText, sizeof szText, "'.  status %ld", static_cast<long>(nError));
+    return "Failed to open file '" + strPath + szText;
+}
+
+// Every track file is read before the recorder is touched, so that a file that cannot be read
+// leaves the disc as it was, whichever track it is.
+bool MeasureTracks(const std::vector<std::string> &vTracks, std::vector<BurnJobTrack> &vJob,
+    TOperationStatus &status)
+{
+    for (const std::string &strPath : vTracks) {
+        try {
+            vJob.push_back(BurnJobTracks::Measure(strPath));
+        } catch (const FileStreamError &error) {
+            status.AddMessage(OpenFailureText(strPath, static_cast<std::uint32_t>(error.Error())));
+            return false;
+        } catch (const WaveFileUtils::BadFileFormat &) {
+            status.AddMessage("Invalid file format: '" + strPath + "'");
+            return false;
+        }
+    }
+    return true;
+}
+
+// 0 when the tracks fit in the disc's free blocks, or when the disc does not tell them (the
+// first track's own step then reports that).
+std::uint32_t CheckRoom(
+    BurnDevice &device, const std::vector<BurnJobTrack> &vJob, TOperationStatus &status)
+{
+    BurnCommandReport report;
+    report.nStatus = StartStatus;
+    BurnTrackInformation track;
+    if (device.ReadTrackInformation(report, BurnDevice::NextWritableTrack, track) != 0)
+        return 0;
+    const std::int64_t nNeeded = BurnJobTracks::Blocks(vJob, BlockSize);
+    if (nNeeded <= track.nFreeBlocks)
+        return 0;
+    return Fail(status,
+        "The tracks need " + std::to_string(nNeeded) + " sectors, but the disc has only "
+            + std::to_string(std::max<std::int64_t>(track.nFreeBlocks, 0)) + " free.",
+        GeneralFailure);
 }
 
 // Like C's strtol on one comma-separated item, saturating instead of overflowing.
@@ -92,6 +142,11 @@ void TMmcAudioCdBurn::Run(const std::vector<std::string> &vTracks)
         return;
     }
     m_pStatus->SetState(StateBurning);
+    std::vector<BurnJobTrack> vJob;
+    if (!MeasureTracks(vTracks, vJob, *m_pStatus)) {
+        m_pStatus->AddMessage("Exiting with failure.");
+        return;
+    }
     const std::unique_ptr<BurnDeviceLibrary> pLibrary = CreateBurnDeviceLibrary();
     std::uint32_t nResult = 0;
     {
@@ -107,7 +162,7 @@ void TMmcAudioCdBurn::Run(const std::vector<std::string> &vTracks)
                 [pContext](std::uint8_t byReason, std::int64_t nTotal, std::int64_t nDone) {
                     StarBurnProgress(byReason, pContext, nTotal, nDone);
                 },
-                *address, vTracks);
+                *address, vJob);
             // A device that was not made is a failure, whatever the library answered.
             if (byCreated != 0 || !pDevice) {
                 pDevice.reset();
@@ -120,6 +175,7 @@ void TMmcAudioCdBurn::Run(const std::vector<std::string> &vTracks)
             m_pStatus->AddMessage("Failed to interface with CDR device.");
         }
         if (pDevice) {
+            nResult = CheckRoom(*pDevice, vJob, *m_pStatus);
             const auto nTracks = static_cast<std::int32_t>(vTracks.size());
             for (std::int32_t nTrack = 0; nTrack < nTracks && nResult == 0; ++nTrack) {
                 m_pStatus->SetPercent(0);
@@ -146,9 +202,7 @@ std::uint32_t TMmcAudioCdBurn::WriteTrackTrackAtOnce(
     const std::unique_ptr<std::FILE, FileClose> pFile(std::fopen(strPath.c_str(), "rbe"));
     if (!pFile) {
         const auto nError = static_cast<std::uint32_t>(errno);
-        char szText[64];
-        std::snprintf(szText, sizeof szText, "'.  status %ld", static_cast<long>(nError));
-        return Fail(status, "Failed to open file '" + strPath + szText, nError);
+        return Fail(status, OpenFailureText(strPath, nError), nError);
     }
     struct stat info
     { };

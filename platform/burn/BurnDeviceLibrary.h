@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/burn/BurnDevice.h"
+#include "platform/burn/BurnJobTrack.h"
 
 #include <cstdint>
 #include <functional>
@@ -50,12 +51,13 @@ public:
     // The system's name of the device node at the address; 0 when there is one.
     [[nodiscard]] virtual std::uint8_t GetDeviceName(
         const BurnDeviceAddress &address, std::string &strName) = 0;
-    // Opens the recorder at the address. vJobTracks: the WAV files a burn will write, in order
-    // (empty for a query), for backends that must know the whole disc before the first track.
+    // Opens the recorder at the address. vJobTracks: the WAV files a burn will write, in order,
+    // with their audio (empty for a query, which leaves the tray as it is); a track call writes
+    // the audio of its job track.
     // A result of 0 may still leave pDevice empty; callers treat that as a failure.
     [[nodiscard]] virtual std::uint8_t CreateDevice(std::unique_ptr<BurnDevice> &pDevice,
         BurnCommandReport &report, BurnProgressCallback fnProgress,
-        const BurnDeviceAddress &address, const std::vector<std::string> &vJobTracks) = 0;
+        const BurnDeviceAddress &address, const std::vector<BurnJobTrack> &vJobTracks) = 0;
 };
 
 // Keeps the library started for its own lifetime when the start succeeded.

@@ -1,9 +1,7 @@
 #include "platform/burn/WavAudioFile.h"
 
 #include <algorithm>
-#include <array>
 #include <cerrno>
-#include <cstring>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -12,14 +10,6 @@
 namespace {
 
 constexpr std::int64_t FrameBytes = 4;
-constexpr std::int64_t RiffHeaderBytes = 12;
-constexpr std::int64_t ChunkHeaderBytes = 8;
-
-std::uint32_t Little32(const std::uint8_t *p)
-{
-    return std::uint32_t { p[0] } | std::uint32_t { p[1] } << 8 | std::uint32_t { p[2] } << 16
-        | std::uint32_t { p[3] } << 24;
-}
 
 bool ReadExactly(int fd, std::int64_t nOffset, std::uint8_t *pData, std::size_t nBytes)
 {
@@ -44,9 +34,9 @@ WavAudioFile::~WavAudioFile()
         ::close(m_fd);
 }
 
-int WavAudioFile::Open(const std::string &strPath)
+int WavAudioFile::Open(const BurnJobTrack &track)
 {
-    const int fd = ::open(strPath.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = ::open(track.strPath.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return errno;
     m_fd = fd;
@@ -54,27 +44,12 @@ int WavAudioFile::Open(const std::string &strPath)
     { };
     if (::fstat(fd, &info) != 0)
         return errno;
-    if (!S_ISREG(info.st_mode))
+    if (!S_ISREG(info.st_mode) || track.nDataOffset < 0 || track.nDataBytes < 0
+        || track.nDataBytes > info.st_size - track.nDataOffset)
         return EINVAL;
-    const std::int64_t nSize = info.st_size;
-    std::array<std::uint8_t, RiffHeaderBytes> riff {};
-    if (!ReadExactly(fd, 0, riff.data(), riff.size()) || std::memcmp(riff.data(), "RIFF", 4) != 0
-        || std::memcmp(riff.data() + 8, "WAVE", 4) != 0)
-        return EINVAL;
-    // The audio runs to the end of the file, whatever the data chunk's own size says.
-    for (std::int64_t nChunk = RiffHeaderBytes; nChunk + ChunkHeaderBytes <= nSize;) {
-        std::array<std::uint8_t, ChunkHeaderBytes> header {};
-        if (!ReadExactly(fd, nChunk, header.data(), header.size()))
-            return EINVAL;
-        if (std::memcmp(header.data(), "data", 4) == 0) {
-            m_nDataOffset = nChunk + ChunkHeaderBytes;
-            m_nDataBytes = (nSize - m_nDataOffset) / FrameBytes * FrameBytes;
-            return 0;
-        }
-        nChunk +=
-            ChunkHeaderBytes + Little32(header.data() + 4) + (Little32(header.data() + 4) & 1);
-    }
-    return EINVAL;
+    m_nDataOffset = track.nDataOffset;
+    m_nDataBytes = track.nDataBytes / FrameBytes * FrameBytes;
+    return 0;
 }
 
 int WavAudioFile::ReadPadded(std::int64_t nOffset, std::span<std::uint8_t> buffer) const

@@ -1,12 +1,13 @@
 #pragma once
 
+#include "platform/burn/BurnJobTrack.h"
+
 #include <cstdint>
 #include <span>
-#include <string>
 
-// The audio of a WAV file as a recorder writes it: the bytes after the "data" chunk's header up
-// to the end of the file, in whole 4-byte frames, followed by silence to a whole block. Owns its
-// descriptor. One thread at a time.
+// The audio of a burn's track file as a recorder writes it: the job track's bytes, in whole
+// 4-byte frames, followed by silence to a whole block. Owns its descriptor. One thread at a
+// time.
 class WavAudioFile
 {
 public:
@@ -16,8 +17,9 @@ public:
     WavAudioFile(const WavAudioFile &) = delete;
     WavAudioFile &operator=(const WavAudioFile &) = delete;
 
-    // 0 on success, else the errno of the failure (EINVAL: no RIFF WAVE file with a data chunk).
-    [[nodiscard]] int Open(const std::string &strPath);
+    // 0 on success, else the errno of the failure (EINVAL: no regular file, or one that no
+    // longer holds the audio the job track names).
+    [[nodiscard]] int Open(const BurnJobTrack &track);
 
     [[nodiscard]] std::int64_t DataOffset() const { return m_nDataOffset; }
     [[nodiscard]] std::int64_t DataBytes() const { return m_nDataBytes; }

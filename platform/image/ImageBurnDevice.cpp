@@ -63,12 +63,13 @@ std::pair<std::string, std::string> VendorAndProduct(const std::string &strName)
 
 ImageBurnDevice::ImageBurnDevice(const ImageRecorderConfig &config,
     std::shared_ptr<ImageRecorderFaults> pFaults, ImageOperationLog log, bool bRecorder,
-    BurnProgressCallback fnProgress)
+    BurnProgressCallback fnProgress, std::vector<BurnJobTrack> vJobTracks)
     : m_config(config)
     , m_pFaults(std::move(pFaults))
     , m_log(std::move(log))
     , m_bRecorder(bRecorder)
     , m_fnProgress(std::move(fnProgress))
+    , m_vJobTracks(std::move(vJobTracks))
     , m_nWriteKbps(KbpsOfX(config.nMaxWriteSpeed))
 { }
 
@@ -149,7 +150,10 @@ std::uint8_t ImageBurnDevice::GetSpeeds(BurnCommandReport &report, BurnDeviceSpe
     if (Fails(ImageRecorderStep::Speeds, report))
         return 1;
     const std::uint32_t nMaximum = KbpsOfX(m_config.nMaxWriteSpeed);
-    speeds = { nMaximum, nMaximum, m_nWriteKbps, nMaximum };
+    if (m_config.bFullDiscSpeedZero && FreeBlocks() == 0)
+        speeds = { nMaximum, nMaximum, 0, 0 };
+    else
+        speeds = { nMaximum, nMaximum, m_nWriteKbps, nMaximum };
     return Success(report);
 }
 
@@ -186,10 +190,17 @@ std::uint8_t ImageBurnDevice::WriteTrackAtOnceFromWavFile(
         return 1;
     if (!m_bRecorder || m_bClosed)
         return Failure(report, "The image recorder cannot write on this disc.", ImageStatusWord);
+    const std::size_t nJobTrack = m_vTrackBlocks.size();
+    if (nJobTrack >= m_vJobTracks.size() || m_vJobTracks[nJobTrack].strPath != strPath)
+        return Failure(
+            report, "The track is not the one the image recorder was prepared for.", EINVAL);
     WavAudioFile track;
-    if (const int nError = track.Open(strPath); nError != 0)
+    if (const int nError = track.Open(m_vJobTracks[nJobTrack]); nError != 0)
         return Failure(report, "The image recorder cannot read the track file.",
             static_cast<std::uint32_t>(nError));
+    if (track.Blocks(BlockSize) > FreeBlocks())
+        return Failure(
+            report, "The image recorder's disc has no room for the track.", ImageStatusWord);
     if (!m_image) {
         ImageDiscFiles::UniqueFd image =
             ImageDiscFiles::CreateImage(m_config.folder, m_nImageNumber);
@@ -250,17 +261,27 @@ std::uint8_t ImageBurnDevice::Eject(BurnCommandReport &report)
     return Success(report);
 }
 
+std::int64_t ImageBurnDevice::WrittenBlocks() const
+{
+    std::int64_t nBlocks = 0;
+    for (const std::int32_t nTrackBlocks : m_vTrackBlocks)
+        nBlocks += nTrackBlocks;
+    return nBlocks;
+}
+
+std::int64_t ImageBurnDevice::FreeBlocks() const
+{
+    return m_bClosed ? 0 : std::max<std::int64_t>(m_config.nDiscBlocks - WrittenBlocks(), 0);
+}
+
 std::uint8_t ImageBurnDevice::ReadTrackInformation(
     BurnCommandReport &report, std::int32_t nTrack, BurnTrackInformation &information)
 {
     if (Fails(ImageRecorderStep::TrackInfo, report))
         return 1;
-    std::int64_t nStart = 0;
-    for (const std::int32_t nBlocks : m_vTrackBlocks)
-        nStart += nBlocks;
     information = {
         nTrack == NextWritableTrack ? static_cast<std::int32_t>(m_vTrackBlocks.size()) + 1 : nTrack,
-        nStart, m_bClosed ? 0 : std::int64_t { 80 } * 60 * 75 - nStart
+        WrittenBlocks(), FreeBlocks()
     };
     return Success(report);
 }

@@ -19,7 +19,8 @@ class ImageBurnDevice final : public BurnDevice
 {
 public:
     ImageBurnDevice(const ImageRecorderConfig &config, std::shared_ptr<ImageRecorderFaults> pFaults,
-        ImageOperationLog log, bool bRecorder, BurnProgressCallback fnProgress);
+        ImageOperationLog log, bool bRecorder, BurnProgressCallback fnProgress,
+        std::vector<BurnJobTrack> vJobTracks);
     ~ImageBurnDevice() override;
 
     [[nodiscard]] std::uint8_t GetIdentity(BurnDeviceIdentity &identity) override;
@@ -55,12 +56,15 @@ private:
     std::uint8_t Failure(BurnCommandReport &report, std::string_view text, std::uint32_t nStatus);
     static std::uint8_t Success(BurnCommandReport &report);
     void WaitWhileHeld() const;
+    [[nodiscard]] std::int64_t WrittenBlocks() const;
+    [[nodiscard]] std::int64_t FreeBlocks() const;
 
     ImageRecorderConfig m_config;
     std::shared_ptr<ImageRecorderFaults> m_pFaults;
     ImageOperationLog m_log;
     bool m_bRecorder;
     BurnProgressCallback m_fnProgress;
+    std::vector<BurnJobTrack> m_vJobTracks;
     std::uint32_t m_nWriteKbps;
     std::optional<ImageDiscFiles::UniqueFd> m_image;
     int m_nImageNumber = 0;

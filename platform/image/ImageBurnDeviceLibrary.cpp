@@ -71,7 +71,7 @@ std::uint8_t ImageBurnDeviceLibrary::GetDeviceName(
 
 std::uint8_t ImageBurnDeviceLibrary::CreateDevice(std::unique_ptr<BurnDevice> &pDevice,
     BurnCommandReport &report, BurnProgressCallback fnProgress, const BurnDeviceAddress &address,
-    const std::vector<std::string> &vJobTracks)
+    const std::vector<BurnJobTrack> &vJobTracks)
 {
     pDevice.reset();
     const bool bRecorder = !m_config.bNoRecorder && address == m_config.address;
@@ -90,6 +90,6 @@ std::uint8_t ImageBurnDeviceLibrary::CreateDevice(std::unique_ptr<BurnDevice> &p
     m_log.Append(
         "create device " + AddressText(address) + " tracks " + std::to_string(vJobTracks.size()));
     pDevice = std::make_unique<ImageBurnDevice>(
-        m_config, m_pFaults, m_log, bRecorder, std::move(fnProgress));
+        m_config, m_pFaults, m_log, bRecorder, std::move(fnProgress), vJobTracks);
     return 0;
 }

@@ -27,7 +27,7 @@ public:
         const BurnDeviceAddress &address, std::string &strName) override;
     [[nodiscard]] std::uint8_t CreateDevice(std::unique_ptr<BurnDevice> &pDevice,
         BurnCommandReport &report, BurnProgressCallback fnProgress,
-        const BurnDeviceAddress &address, const std::vector<std::string> &vJobTracks) override;
+        const BurnDeviceAddress &address, const std::vector<BurnJobTrack> &vJobTracks) override;
 
     // The "P,B,T,L" text of an address, as the log writes it.
     [[nodiscard]] static std::string AddressText(const BurnDeviceAddress &address);

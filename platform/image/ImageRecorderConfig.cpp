@@ -37,13 +37,14 @@ constexpr std::array<std::pair<std::string_view, ImageRecorderStep>, 22> StepNam
     { "eject", ImageRecorderStep::Eject },
 } };
 
-constexpr std::array<std::pair<std::string_view, bool ImageRecorderConfig::*>, 6> Switches { {
+constexpr std::array<std::pair<std::string_view, bool ImageRecorderConfig::*>, 7> Switches { {
     { "no-master", &ImageRecorderConfig::bNoDiscMaster },
     { "no-recorder", &ImageRecorderConfig::bNoRecorder },
     { "reader", &ImageRecorderConfig::bReader },
     { "no-tao", &ImageRecorderConfig::bNoTrackAtOnce },
     { "empty-error", &ImageRecorderConfig::bEmptyErrors },
     { "empty-device", &ImageRecorderConfig::bEmptyDevice },
+    { "full-speed-0", &ImageRecorderConfig::bFullDiscSpeedZero },
 } };
 
 template <class T> std::optional<T> ParseNumber(std::string_view text)
@@ -115,6 +116,12 @@ bool ApplyItem(ImageRecorderConfig &config, std::string_view item)
         if (nBlockSize)
             config.nBlockSize = *nBlockSize;
         return nBlockSize.has_value();
+    }
+    if (key == "disc-blocks") {
+        const auto nBlocks = ParseNumber<std::int64_t>(value);
+        if (nBlocks && *nBlocks >= 0)
+            config.nDiscBlocks = *nBlocks;
+        return nBlocks && *nBlocks >= 0;
     }
     if (key == "complete") {
         const auto nCode = ParseNumber<DiscResult>(value);

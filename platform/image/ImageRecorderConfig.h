@@ -66,6 +66,10 @@ struct ImageRecorderConfig
     bool bEmptyErrors = false;
     // Creating a device succeeds but gives none.
     bool bEmptyDevice = false;
+    // The blocks a blank disc holds (80 minutes unless the plan says otherwise).
+    std::int64_t nDiscBlocks = std::int64_t { 80 } * 60 * 75;
+    // The device commands tell a write speed of 0 once the disc is full, as drives do.
+    bool bFullDiscSpeedZero = false;
 
     bool bNoDiscMaster = false;
     bool bNoRecorder = false;
@@ -85,8 +89,8 @@ struct ImageRecorderConfig
     // commands start, create-device, unit-ready, underrun, enable-underrun, speeds, set-speeds,
     // calibration, write-track, track-info, disc-info, probe, close-session, eject),
     // "delay-ms=N", "hold=PATH", "address=P,B,T,L", "drive=NODE", "reader", "no-tao",
-    // "empty-error", "empty-device". False, with the config unchanged, for an item it does not
-    // understand.
+    // "empty-error", "empty-device", "disc-blocks=N", "full-speed-0". False, with the config
+    // unchanged, for an item it does not understand.
     [[nodiscard]] bool ApplyPlan(std::string_view plan);
 
     // The variables that select the image recorder in place of the real one:

@@ -45,32 +45,31 @@ struct RunDisc
     std::vector<std::int64_t> vTrackBytes;
 };
 
-// The index of the first track that could not be set up, or -1.
-std::int64_t BuildDisc(RunDisc &run, const std::vector<std::string> &vPaths)
+// False when a track cannot be set up; every track file is read before anything is written.
+bool BuildDisc(RunDisc &run, const std::vector<BurnJobTrack> &vTracks)
 {
     if (!run.disc.IsReady())
-        return 0;
-    for (std::size_t n = 0; n < vPaths.size(); ++n) {
-        const auto nIndex = static_cast<std::int64_t>(n);
+        return false;
+    for (const BurnJobTrack &track : vTracks) {
         WavAudioFile audio;
-        if (audio.Open(vPaths[n]) != 0)
-            return nIndex;
-        const int fd = ::open(vPaths[n].c_str(), O_RDONLY | O_CLOEXEC);
+        if (audio.Open(track) != 0)
+            return false;
+        const int fd = ::open(track.strPath.c_str(), O_RDONLY | O_CLOEXEC);
         if (fd >= 0 && ::lseek(fd, audio.DataOffset(), SEEK_SET) < 0) {
             ::close(fd);
-            return nIndex;
+            return false;
         }
         if (!run.disc.AddTrack(fd, audio.DataBytes()))
-            return nIndex;
+            return false;
         run.vTrackBytes.push_back(audio.Blocks(BlockSize) * BlockSize);
     }
-    return -1;
+    return true;
 }
 
 } // namespace
 
 LibburnBurnDevice::LibburnBurnDevice(std::unique_ptr<LibburnDrive> pDrive,
-    BurnProgressCallback fnProgress, std::vector<std::string> vJobTracks)
+    BurnProgressCallback fnProgress, std::vector<BurnJobTrack> vJobTracks)
     : m_pDrive(std::move(pDrive))
     , m_fnProgress(std::move(fnProgress))
     , m_vJobTracks(std::move(vJobTracks))
@@ -132,12 +131,18 @@ std::uint8_t LibburnBurnDevice::GetSpeeds(BurnCommandReport &report, BurnDeviceS
     burn_drive *pDrive = m_pDrive->Drive();
     const int nWriteMaximum = burn_drive_get_write_speed(pDrive);
     const int nReadMaximum = burn_drive_get_read_speed(pDrive);
-    if (nWriteMaximum <= 0)
-        return Failure(report, "The drive tells no write speed.", GeneralFailure);
+    if (nWriteMaximum <= 0) {
+        // A drive tells no write speed for the disc that a good run has just filled and closed.
+        if (!m_bRunDone || m_nFailedTrack >= 0 || !m_lastSpeeds)
+            return Failure(report, "The drive tells no write speed.", GeneralFailure);
+        speeds = *m_lastSpeeds;
+        return Success(report);
+    }
     const int nWrite = m_nWriteKbps > 0 ? std::min(m_nWriteKbps, nWriteMaximum) : nWriteMaximum;
     speeds = { static_cast<std::uint32_t>(std::max(nReadMaximum, 0)),
         static_cast<std::uint32_t>(std::max(nReadMaximum, 0)), static_cast<std::uint32_t>(nWrite),
         static_cast<std::uint32_t>(nWriteMaximum) };
+    m_lastSpeeds = speeds;
     return Success(report);
 }
 
@@ -161,7 +166,7 @@ std::uint8_t LibburnBurnDevice::WriteTrackAtOnceFromWavFile(
     BurnCommandReport &report, const std::string &strPath)
 {
     const std::size_t nTrack = m_nNextTrack++;
-    if (nTrack >= m_vJobTracks.size() || m_vJobTracks[nTrack] != strPath)
+    if (nTrack >= m_vJobTracks.size() || m_vJobTracks[nTrack].strPath != strPath)
         return Failure(report, "The track is not the one the drive was prepared for.", EINVAL);
     if (!m_bRunDone)
         WriteRun();
@@ -170,35 +175,36 @@ std::uint8_t LibburnBurnDevice::WriteTrackAtOnceFromWavFile(
     return Success(report);
 }
 
+void LibburnBurnDevice::RefuseRun(std::string strError)
+{
+    m_nFailedTrack = 0;
+    m_strRunError = std::move(strError);
+}
+
 void LibburnBurnDevice::WriteRun()
 {
     m_bRunDone = true;
     m_nRunStatus = GeneralFailure;
     burn_drive *pDrive = m_pDrive->Drive();
-    const int nStatus = m_pDrive->WaitForDiscStatus();
-    if (LibburnMapping::MediaResult(nStatus, m_pDrive->Profile()) != DiscMasterResult::Ok) {
-        m_nFailedTrack = 0;
-        m_strRunError = "The drive holds no blank CD-R or CD-RW.";
-        return;
-    }
     RunDisc run;
     LibburnWriteOptsPtr pOpts(burn_write_opts_new(pDrive));
-    if (const std::int64_t nBad = BuildDisc(run, m_vJobTracks); nBad >= 0 || !pOpts) {
-        m_nFailedTrack = std::max<std::int64_t>(nBad, 0);
-        m_strRunError = "The track file cannot be read.";
-        return;
-    }
+    if (!pOpts || !BuildDisc(run, m_vJobTracks))
+        return RefuseRun("A track file cannot be read.");
+    const int nStatus = m_pDrive->WaitForDiscStatus();
+    if (LibburnMapping::MediaResult(nStatus, m_pDrive->Profile()) != DiscMasterResult::Ok)
+        return RefuseRun("The drive holds no blank CD-R or CD-RW.");
     burn_write_opts_set_perform_opc(pOpts.get(), m_bCalibrate ? 1 : 0);
     (void)burn_write_opts_set_underrun_proof(pOpts.get(), m_bUnderrunProof ? 1 : 0);
     burn_write_opts_set_multi(pOpts.get(), 0);
     // In Track-At-Once libburn chooses each track's block type from its mode (audio here).
     char szReasons[BURN_REASONS_LEN] = {};
     if (burn_write_opts_set_write_type(pOpts.get(), BURN_WRITE_TAO, BURN_BLOCK_MODE1) <= 0
-        || burn_precheck_write(pOpts.get(), run.disc.Disc(), szReasons, 0) <= 0) {
-        m_nFailedTrack = 0;
-        m_strRunError = std::string("The drive refuses Track-At-Once audio: ") + szReasons;
-        return;
-    }
+        || burn_precheck_write(pOpts.get(), run.disc.Disc(), szReasons, 0) <= 0)
+        return RefuseRun(std::string("The drive refuses Track-At-Once audio: ") + szReasons);
+    // The tracks' gaps count too, so the disc's own measure decides.
+    if (!LibburnMapping::FitsOnMedia(
+            burn_disc_available_space(pDrive, pOpts.get()), burn_disc_get_sectors(run.disc.Disc())))
+        return RefuseRun("The tracks do not fit on the disc.");
     burn_disc_write(pOpts.get(), run.disc.Disc());
     burn_progress state {};
     std::int64_t nLastTrack = 0;
@@ -241,6 +247,8 @@ std::uint8_t LibburnBurnDevice::Eject(BurnCommandReport &report)
 std::uint8_t LibburnBurnDevice::ReadTrackInformation(
     BurnCommandReport &report, std::int32_t nTrack, BurnTrackInformation &information)
 {
+    // The space is known once the drive has told what disc it holds.
+    (void)m_pDrive->WaitForDiscStatus();
     const off_t nFree = burn_disc_available_space(m_pDrive->Drive(), nullptr);
     information = { nTrack, 0, static_cast<std::int64_t>(nFree) / 2048 };
     return Success(report);

@@ -4,6 +4,7 @@
 #include "platform/burn/BurnDeviceLibrary.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,7 +18,7 @@ class LibburnBurnDevice final : public BurnDevice
 {
 public:
     LibburnBurnDevice(std::unique_ptr<LibburnDrive> pDrive, BurnProgressCallback fnProgress,
-        std::vector<std::string> vJobTracks);
+        std::vector<BurnJobTrack> vJobTracks);
     ~LibburnBurnDevice() override;
 
     [[nodiscard]] std::uint8_t GetIdentity(BurnDeviceIdentity &identity) override;
@@ -45,13 +46,16 @@ public:
     std::uint8_t PrepareForWriting() override;
 
 private:
-    // Writes every job track in one run; the index of the first track not written well (the
-    // track count when only the closing failed), or -1 when the run went well.
+    // Writes every job track in one run. Sets the index of the first track not written well (0
+    // when the run was refused before it wrote anything, the track count when only the closing
+    // failed), or leaves -1 when the run went well.
     void WriteRun();
+    // Refuses the run before anything is written.
+    void RefuseRun(std::string strError);
 
     std::unique_ptr<LibburnDrive> m_pDrive;
     BurnProgressCallback m_fnProgress;
-    std::vector<std::string> m_vJobTracks;
+    std::vector<BurnJobTrack> m_vJobTracks;
     std::size_t m_nNextTrack = 0;
     bool m_bRunDone = false;
     std::int64_t m_nFailedTrack = -1;
@@ -60,4 +64,6 @@ private:
     bool m_bUnderrunProof = false;
     bool m_bCalibrate = false;
     int m_nWriteKbps = 0;
+    // The speeds last read while the drive could still write.
+    std::optional<BurnDeviceSpeeds> m_lastSpeeds;
 };

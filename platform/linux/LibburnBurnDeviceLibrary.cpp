@@ -98,7 +98,7 @@ std::uint8_t LibburnBurnDeviceLibrary::GetDeviceName(
 
 std::uint8_t LibburnBurnDeviceLibrary::CreateDevice(std::unique_ptr<BurnDevice> &pDevice,
     BurnCommandReport &report, BurnProgressCallback fnProgress, const BurnDeviceAddress &address,
-    const std::vector<std::string> &vJobTracks)
+    const std::vector<BurnJobTrack> &vJobTracks)
 {
     pDevice.reset();
     const std::string strNode = NodeOf(address);
@@ -107,7 +107,8 @@ std::uint8_t LibburnBurnDeviceLibrary::CreateDevice(std::unique_ptr<BurnDevice> 
         report.nStatus = GeneralFailure;
         return 1;
     }
-    auto pDrive = std::make_unique<LibburnDrive>(strNode, false);
+    auto pDrive = std::make_unique<LibburnDrive>(
+        strNode, false, vJobTracks.empty() ? LibburnDrive::Tray::Keep : LibburnDrive::Tray::Load);
     if (pDrive->Result() <= 0 || !pDrive->Drive()) {
         report.strError = pDrive->Result() == 0 ? "The drive " + strNode + " was not found."
                                                 : "The drive " + strNode + " is in use.";

@@ -24,7 +24,7 @@ public:
         const BurnDeviceAddress &address, std::string &strName) override;
     [[nodiscard]] std::uint8_t CreateDevice(std::unique_ptr<BurnDevice> &pDevice,
         BurnCommandReport &report, BurnProgressCallback fnProgress,
-        const BurnDeviceAddress &address, const std::vector<std::string> &vJobTracks) override;
+        const BurnDeviceAddress &address, const std::vector<BurnJobTrack> &vJobTracks) override;
 
 private:
     std::unique_ptr<LibburnSession> m_pSession;

@@ -108,7 +108,7 @@ DiscResult LibburnDiscMaster::DoRecordDisc(bool bSimulate, bool bEjectAfterBurn)
     const DiscRecorder &recorder = ActiveRecorder();
     if (!LibburnMapping::IsRealDrive(recorder.GetPath(), 1))
         return DiscMasterResult::RecorderRemoved;
-    const LibburnDrive grabbed(recorder.GetPath(), bEjectAfterBurn);
+    const LibburnDrive grabbed(recorder.GetPath(), bEjectAfterBurn, LibburnDrive::Tray::Load);
     if (const DiscResult nGrab = LibburnMapping::GrabResult(grabbed.Result());
         nGrab != DiscMasterResult::Ok)
         return nGrab;

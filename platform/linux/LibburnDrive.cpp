@@ -16,11 +16,11 @@ constexpr int MediaPolls = 100;
 
 } // namespace
 
-LibburnDrive::LibburnDrive(const std::string &strAddress, bool bEject)
+LibburnDrive::LibburnDrive(const std::string &strAddress, bool bEject, Tray tray)
     : m_bEject(bEject)
 {
     std::string strCopy = strAddress;
-    m_nResult = burn_drive_scan_and_grab(&m_pInfo, strCopy.data(), 1);
+    m_nResult = burn_drive_scan_and_grab(&m_pInfo, strCopy.data(), tray == Tray::Load ? 1 : 0);
     if (m_nResult <= 0 && m_pInfo) {
         burn_drive_info_free(m_pInfo);
         m_pInfo = nullptr;

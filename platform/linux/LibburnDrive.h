@@ -14,7 +14,14 @@ struct burn_drive_info;
 class LibburnDrive
 {
 public:
-    LibburnDrive(const std::string &strAddress, bool bEject);
+    // Whether grabbing pulls the tray in: only a burn may move it, never a query.
+    enum class Tray
+    {
+        Keep,
+        Load,
+    };
+
+    LibburnDrive(const std::string &strAddress, bool bEject, Tray tray);
     ~LibburnDrive();
 
     LibburnDrive(const LibburnDrive &) = delete;

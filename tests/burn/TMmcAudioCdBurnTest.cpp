@@ -22,6 +22,17 @@ protected:
         m_bUseImapi = false;
     }
 
+    // One row of a table: a job of its own on a fresh recorder folder with the row's plan.
+    void BurnRow(const std::string &strPlan, const std::vector<std::string> &vTracks)
+    {
+        UseFolder("row" + std::to_string(++m_nRow));
+        Plan(strPlan);
+        m_vMessages.clear();
+        Burn(vTracks);
+    }
+
+    int m_nRow = 0;
+
     [[nodiscard]] std::ptrdiff_t LogCount(const std::string &strLine) const
     {
         const Lines vLog = Log();
@@ -72,7 +83,6 @@ TEST_F(MmcBurnTest, EveryFailureEndsTheJobWithItsTextsAndOnlyTheStepsThatMayFoll
 {
     const std::string strFirst = Track("01.wav", Audio(FramesPerBlock * 2, 23));
     const std::string strSecond = Track("02.wav", Audio(FramesPerBlock, 24));
-    const std::string strMissing = m_temp.file("missing.wav");
     const struct
     {
         const char *pPlan;
@@ -121,17 +131,10 @@ TEST_F(MmcBurnTest, EveryFailureEndsTheJobWithItsTextsAndOnlyTheStepsThatMayFoll
             false },
         { "fail=start", { strFirst },
             { "Failed to interface with CDR device.", "Exiting with failure." }, 2, false, false },
-        { "", { strFirst, strMissing },
-            { "Failed to open file '" + strMissing + "'.  status 2", "Exiting with failure." }, 3,
-            false, false },
     };
-    int nRow = 0;
     for (const auto &row : rows) {
         SCOPED_TRACE(row.pPlan);
-        UseFolder("row" + std::to_string(++nRow));
-        Plan(row.pPlan);
-        m_vMessages.clear();
-        Burn(row.vTracks);
+        BurnRow(row.pPlan, row.vTracks);
         EXPECT_EQ(PopAll(), row.vTexts);
         EXPECT_EQ(StateChanges(), row.nStateChanges);
         EXPECT_EQ(LogCount("close session"), row.bClosed ? 1 : 0);
@@ -139,6 +142,125 @@ TEST_F(MmcBurnTest, EveryFailureEndsTheJobWithItsTextsAndOnlyTheStepsThatMayFoll
         ExpectEverythingReleased();
         ExpectJobEnded();
     }
+}
+
+// A track file as another program may leave it: the data chunk's size field says
+// nDeclaredBytes, and vTrailer follows the audio.
+std::string OddTrack(const std::filesystem::path &path, const Bytes &vAudio,
+    std::uint32_t nDeclaredBytes, const Bytes &vTrailer)
+{
+    BurnTestFiles::WriteTrack(path, vAudio);
+    Bytes vFile = BurnTestFiles::Read(path);
+    for (int n = 0; n < 4; ++n)
+        vFile[40 + n] = static_cast<std::uint8_t>(nDeclaredBytes >> (8 * n));
+    vFile.insert(vFile.end(), vTrailer.begin(), vTrailer.end());
+    BurnTestFiles::Write(path, vFile);
+    return path.string();
+}
+
+TEST_F(MmcBurnTest, EachTrackBurnsTheAudioEveryOtherReaderSeesInIt)
+{
+    // A chunk after the data, with the pad byte of its odd size.
+    const Bytes vList { 'L', 'I', 'S', 'T', 5, 0, 0, 0, 'I', 'N', 'F', 'O', 'x', 0 };
+    const Bytes vTagged = Audio(FramesPerBlock + 10, 31);
+    const Bytes vUnfinished = Audio(FramesPerBlock * 2 + 1, 32);
+    const Bytes vOverstated = Audio(FramesPerBlock - 3, 33);
+    const std::vector<std::string> vTracks {
+        OddTrack(
+            m_temp.file("tagged.wav"), vTagged, static_cast<std::uint32_t>(vTagged.size()), vList),
+        // A recording whose header was never finished says 0: it burns whole.
+        OddTrack(m_temp.file("unfinished.wav"), vUnfinished, 0, {}),
+        OddTrack(m_temp.file("overstated.wav"), vOverstated, 0x7FFFFFF0, {}),
+    };
+    Burn(vTracks);
+
+    EXPECT_EQ(PopAll(), Texts { "Exiting with success." });
+    EXPECT_TRUE(Contains(Log(), "track 1 blocks 2"));
+    EXPECT_TRUE(Contains(Log(), "track 2 blocks 3"));
+    EXPECT_TRUE(Contains(Log(), "track 3 blocks 1"));
+    Bytes vImage = Padded(vTagged);
+    for (const Bytes &vAudio : { vUnfinished, vOverstated }) {
+        const Bytes vPadded = Padded(vAudio);
+        vImage.insert(vImage.end(), vPadded.begin(), vPadded.end());
+    }
+    EXPECT_TRUE(Image() == vImage) << "the audio alone, each track padded to whole sectors";
+    ExpectJobEnded();
+}
+
+// Every track file is read before the recorder is touched, so a later track that cannot be read
+// leaves the disc blank and no track is reported as written.
+TEST_F(MmcBurnTest, ATrackFileThatCannotBeReadEndsTheJobBeforeTheRecorderIsTouched)
+{
+    const std::string strFirst = Track("01.wav", Audio(FramesPerBlock * 2, 34));
+    const std::string strMissing = m_temp.file("missing.wav");
+    const std::string strNoWave = m_temp.file("nowave.wav");
+    BurnTestFiles::Write(strNoWave, Bytes(100, 'x'));
+    const struct
+    {
+        std::string strSecond;
+        std::string strText;
+    } rows[] = {
+        { strMissing, "Failed to open file '" + strMissing + "'.  status 2" },
+        { strNoWave, "Invalid file format: '" + strNoWave + "'" },
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.strSecond);
+        BurnRow("", { strFirst, row.strSecond });
+        EXPECT_EQ(PopAll(), (Texts { row.strText, "Exiting with failure." }));
+        EXPECT_EQ(StateChanges(), 2) << "4 and 0";
+        EXPECT_TRUE(Log().empty()) << "the library was never started";
+        EXPECT_FALSE(Recorded());
+        ExpectJobEnded();
+    }
+}
+
+TEST_F(MmcBurnTest, AJobLargerThanTheDiscsFreeSectorsIsRefusedBeforeTheFirstWrite)
+{
+    const std::vector<std::string> vTracks { Track("01.wav", Audio(FramesPerBlock * 2, 35)),
+        Track("02.wav", Audio(FramesPerBlock + 1, 36)) };
+    const struct
+    {
+        const char *pPlan;
+        Texts vTexts;
+    } rows[] = {
+        { "disc-blocks=3",
+            { "The tracks need 4 sectors, but the disc has only 3 free.",
+                "Exiting with failure." } },
+        { "disc-blocks=0",
+            { "The tracks need 4 sectors, but the disc has only 0 free.",
+                "Exiting with failure." } },
+        { "disc-blocks=4", { "Exiting with success." } },
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.pPlan);
+        BurnRow(row.pPlan, vTracks);
+        EXPECT_EQ(PopAll(), row.vTexts);
+        const bool bFits = row.vTexts.size() == 1;
+        EXPECT_EQ(Recorded(), bFits);
+        EXPECT_EQ(LogCount("track 1 blocks 2"), bFits ? 1 : 0);
+        EXPECT_EQ(StateChanges(), bFits ? 5 : 3) << "4, 5, 6, 7 and 0, or 4, 7 and 0";
+        ExpectEverythingReleased();
+        ExpectJobEnded();
+    }
+}
+
+// A drive tells no write speed for the disc a good burn has just filled; the burn still
+// succeeds and the speed it was written at stays shown.
+TEST_F(MmcBurnTest, ADiscFilledByTheBurnThatTellsNoWriteSpeedIsNoFailure)
+{
+    Plan("disc-blocks=4;full-speed-0");
+    const Bytes vFirst = Audio(FramesPerBlock * 2, 37);
+    const Bytes vSecond = Audio(FramesPerBlock * 2, 38);
+    Burn({ Track("01.wav", vFirst), Track("02.wav", vSecond) });
+
+    EXPECT_EQ(PopAll(), Texts { "Exiting with success." });
+    EXPECT_EQ(LogCount("close session"), 1);
+    EXPECT_EQ(LogCount("eject"), 1);
+    Bytes vImage = vFirst;
+    vImage.insert(vImage.end(), vSecond.begin(), vSecond.end());
+    EXPECT_TRUE(Image() == vImage);
+    EXPECT_EQ(m_pStatus->GetWriteSpeed(), 24);
+    ExpectJobEnded();
 }
 
 TEST_F(MmcBurnTest, ADeviceThatIsNotMadeIsAFailureWithTheLibrarysTextFirst)
@@ -154,13 +276,9 @@ TEST_F(MmcBurnTest, ADeviceThatIsNotMadeIsAFailureWithTheLibrarysTextFirst)
         // The library answers success but gives no device.
         { "empty-device", "" },
     };
-    int nRow = 0;
     for (const auto &row : rows) {
         SCOPED_TRACE(row.pPlan);
-        UseFolder("row" + std::to_string(++nRow));
-        Plan(row.pPlan);
-        m_vMessages.clear();
-        Burn({ strTrack });
+        BurnRow(row.pPlan, { strTrack });
         EXPECT_EQ(PopCount(4),
             (Texts { row.strLibraryText, "Failed to interface with CDR device.",
                 "Exiting with failure.", "" }));

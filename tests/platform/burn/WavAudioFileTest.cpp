@@ -13,19 +13,6 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-void Put32(Bytes &vBytes, std::uint32_t nValue)
-{
-    for (int n = 0; n < 4; ++n)
-        vBytes.push_back(static_cast<std::uint8_t>(nValue >> (8 * n)));
-}
-
-void Chunk(Bytes &vBytes, const char *pId, const Bytes &vBody, std::uint32_t nDeclared)
-{
-    vBytes.insert(vBytes.end(), pId, pId + 4);
-    Put32(vBytes, nDeclared);
-    vBytes.insert(vBytes.end(), vBody.begin(), vBody.end());
-}
-
 std::string Write(const TempDir &dir, const std::string &strName, const Bytes &vBytes)
 {
     const std::string strPath = dir.file(strName);
@@ -35,31 +22,18 @@ std::string Write(const TempDir &dir, const std::string &strName, const Bytes &v
     return strPath;
 }
 
-Bytes Riff(const std::vector<Bytes> &vChunks)
-{
-    Bytes vFile { 'R', 'I', 'F', 'F' };
-    Put32(vFile, 0);
-    vFile.insert(vFile.end(), { 'W', 'A', 'V', 'E' });
-    for (const Bytes &vChunk : vChunks)
-        vFile.insert(vFile.end(), vChunk.begin(), vChunk.end());
-    return vFile;
-}
-
-TEST(WavAudioFile, TheAudioRunsFromTheDataChunkToTheLastWholeFrame)
+// The bytes the job track names are the audio, cut to whole 4-byte frames: whatever lies
+// before or behind them (a header, a chunk after the data) is never burnt.
+TEST(WavAudioFile, TheAudioIsExactlyTheJobTracksBytesInWholeFrames)
 {
     TempDir dir;
-    Bytes vFormat(16, 0);
-    Bytes vFmt;
-    Chunk(vFmt, "fmt ", vFormat, 16);
-    // An odd-sized chunk is followed by a pad byte.
-    Bytes vList;
-    Chunk(vList, "LIST", { 1, 2, 3, 0 }, 3);
-    Bytes vData;
-    // The declared size is wrong; the file's end counts, cut to whole 4-byte frames.
-    Chunk(vData, "data", { 10, 11, 12, 13, 14, 15, 16, 17, 18, 19 }, 4);
+    Bytes vFile(6, 0xAA);
+    for (std::uint8_t n = 10; n < 20; ++n)
+        vFile.push_back(n);
+    vFile.insert(vFile.end(), { 'L', 'I', 'S', 'T', 0xBB, 0xBB });
     WavAudioFile audio;
-    ASSERT_EQ(audio.Open(Write(dir, "a.wav", Riff({ vFmt, vList, vData }))), 0);
-    EXPECT_EQ(audio.DataOffset(), 12 + 24 + 12 + 8);
+    ASSERT_EQ(audio.Open({ Write(dir, "a.wav", vFile), 6, 10 }), 0);
+    EXPECT_EQ(audio.DataOffset(), 6);
     EXPECT_EQ(audio.DataBytes(), 8);
     EXPECT_EQ(audio.Blocks(2352), 1);
 
@@ -70,29 +44,28 @@ TEST(WavAudioFile, TheAudioRunsFromTheDataChunkToTheLastWholeFrame)
     EXPECT_EQ(vBuffer, Bytes(12, 0));
 }
 
-TEST(WavAudioFile, FilesThatAreNoWaveOrMissingAreRefusedWithTheirErrno)
+TEST(WavAudioFile, FilesThatAreMissingOrNoLongerHoldTheirAudioAreRefusedWithTheirErrno)
 {
     TempDir dir;
-    Bytes vNoData;
-    Chunk(vNoData, "fmt ", Bytes(16, 0), 16);
-    Bytes vRifx = Riff({});
-    vRifx[3] = 'X';
+    const std::string strShort = Write(dir, "short.wav", Bytes(20, 1));
     const struct
     {
         const char *pName;
-        std::string strPath;
+        BurnJobTrack track;
         int nError;
     } rows[] = {
-        { "missing", dir.file("missing.wav"), ENOENT },
-        { "folder", dir.path().string(), EINVAL },
-        { "empty", Write(dir, "empty.wav", {}), EINVAL },
-        { "not riff", Write(dir, "rifx.wav", vRifx), EINVAL },
-        { "no data chunk", Write(dir, "nodata.wav", Riff({ vNoData })), EINVAL },
+        { "missing", { dir.file("missing.wav"), 0, 0 }, ENOENT },
+        { "folder", { dir.path().string(), 0, 0 }, EINVAL },
+        { "audio past the end", { strShort, 8, 16 }, EINVAL },
+        { "offset past the end", { strShort, 24, 0 }, EINVAL },
+        { "negative size", { strShort, 0, -4 }, EINVAL },
     };
     for (const auto &row : rows) {
         WavAudioFile audio;
-        EXPECT_EQ(audio.Open(row.strPath), row.nError) << row.pName;
+        EXPECT_EQ(audio.Open(row.track), row.nError) << row.pName;
     }
+    WavAudioFile whole;
+    EXPECT_EQ(whole.Open({ strShort, 8, 12 }), 0) << "the audio ends with the file";
 }
 
 } // namespace

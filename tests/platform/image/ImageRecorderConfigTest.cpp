@@ -31,14 +31,18 @@ TEST(ImageRecorderConfig, ThePlanSetsTheDeviceCommandsAddressAndFaults)
 {
     ImageRecorderConfig config;
     EXPECT_EQ(config.address, (BurnDeviceAddress { 9, 0, 0, 0 }));
+    EXPECT_EQ(config.nDiscBlocks, 360000);
     ASSERT_TRUE(config.ApplyPlan("address=300,1,2,5000000000;drive=/dev/sr0;reader;no-tao;"
-                                 "empty-error;empty-device;fail=write-track:2;fail=eject"));
+                                 "empty-error;empty-device;fail=write-track:2;fail=eject;"
+                                 "disc-blocks=1200;full-speed-0"));
     EXPECT_EQ(config.address, (BurnDeviceAddress { 300, 1, 2, 5000000000 }));
     EXPECT_EQ(config.strDriveName, "/dev/sr0");
     EXPECT_TRUE(config.bReader);
     EXPECT_TRUE(config.bNoTrackAtOnce);
     EXPECT_TRUE(config.bEmptyErrors);
     EXPECT_TRUE(config.bEmptyDevice);
+    EXPECT_EQ(config.nDiscBlocks, 1200);
+    EXPECT_TRUE(config.bFullDiscSpeedZero);
     ASSERT_EQ(config.vFailingSteps.size(), 2u);
     EXPECT_EQ(config.vFailingSteps[0].step, ImageRecorderStep::WriteTrack);
     EXPECT_EQ(config.vFailingSteps[0].nOccurrence, 2);
@@ -59,7 +63,7 @@ TEST(ImageRecorderConfig, AMalformedPlanIsRefusedWhole)
 {
     for (const char *pPlan : { "fail=burn", "fail=open:0", "address=1,2,3", "address=1,2,3,4,5",
              "address=1,-2,3,4", "fail=open:x", "block-size=", "complete=0xZZ", "delay-ms=-1",
-             "hold=", "unknown", "no-recorder;speed=4" }) {
+             "hold=", "unknown", "no-recorder;speed=4", "disc-blocks=-1", "disc-blocks=x" }) {
         ImageRecorderConfig config;
         EXPECT_FALSE(config.ApplyPlan(pPlan)) << pPlan;
         EXPECT_FALSE(config.bNoRecorder) << pPlan;
