@@ -4,6 +4,7 @@
 #include "burn/TRunBurnAudioCdFromTracks.h"
 #include "engine/base/FormLook.h"
 #include "engine/base/ModalResults.h"
+#include "engine/base/UtilFuncsHelp.h"
 #include "engine/base/UtilFuncsMessageBoxes.h"
 #include "engine/base/ZLog.h"
 #include "platform/settings/ComponentStateStore.h"
@@ -31,6 +32,8 @@ namespace {
 
 constexpr std::uint8_t s_byStateAddingTracks = 3;
 constexpr std::uint8_t s_byStateBurning = 4;
+
+constexpr int s_nHelpContext = 500;
 
 const QString s_strSection = QStringLiteral("BurnCDSettings");
 const QString s_strDevicesText = QStringLiteral("cbCDRDevices.Text");
@@ -106,6 +109,7 @@ void TBurnerForm::CreateControls()
 {
     setObjectName(QStringLiteral("BurnerForm"));
     setWindowTitle(QStringLiteral("Burn CD"));
+    UtilFuncs::SetHelpContext(this, s_nHelpContext);
     FormLook::ApplyFormLook(this);
 
     auto *pOptions = new QGroupBox(QStringLiteral("Set Burn Options"), this);

@@ -1,5 +1,6 @@
 #include "burn/TBurnerForm.h"
 
+#include "engine/base/UtilFuncsHelp.h"
 #include "engine/base/UtilFuncsMessageBoxes.h"
 #include "platform/settings/ComponentStateStore.h"
 #include "tests/burn/BurnJobFixture.h"
@@ -7,6 +8,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -310,6 +312,52 @@ TEST_F(TBurnerFormTest, TheChoicesOfAnMmcBurnAtALimitedSpeedAreKeptAndRestored)
     EXPECT_TRUE(form.ckbLimitSpeed()->isChecked());
     EXPECT_EQ(form.cbWritingSpeed()->currentText(), "8x");
     EXPECT_EQ(form.GetSelectedSpeed(), 8);
+}
+
+// F1 asks for the help context of the focused control, found as the main window's router finds
+// it: the control's own, else its nearest owner's.
+class HelpRequests : public QObject
+{
+public:
+    std::vector<int> m_vContexts;
+
+protected:
+    bool eventFilter(QObject *pWatched, QEvent *pEvent) override
+    {
+        if (pEvent->type() == QEvent::KeyPress
+            && static_cast<QKeyEvent *>(pEvent)->key() == Qt::Key_F1) {
+            const auto *pWidget = qobject_cast<QWidget *>(pWatched);
+            const QWidget *pFocus =
+                QApplication::focusWidget() ? QApplication::focusWidget() : pWidget;
+            m_vContexts.push_back(UtilFuncs::HelpContextOf(pFocus));
+            return true;
+        }
+        return false;
+    }
+};
+
+TEST_F(TBurnerFormTest, F1InTheDialogAsksForTheBurnPageNotItsOwnersPage)
+{
+    QWidget owner;
+    UtilFuncs::SetHelpContext(&owner, 50);
+    m_pForm = std::make_unique<TBurnerForm>(&owner, std::vector<std::string> {});
+    m_pForm->show();
+    HelpRequests requests;
+    qApp->installEventFilter(&requests);
+    for (const char *pName : { "cbCDRDevices", "ckbUseIMAPI", "MsgMemo" }) {
+        auto *pControl = m_pForm->findChild<QWidget *>(QString::fromLatin1(pName));
+        if (!pControl) {
+            ADD_FAILURE() << "no control " << pName;
+            continue;
+        }
+        pControl->setFocus();
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
+        QApplication::sendEvent(pControl, &press);
+    }
+    qApp->removeEventFilter(&requests);
+    // The owner would delete the dialog as its child.
+    m_pForm.reset();
+    EXPECT_EQ(requests.m_vContexts, (std::vector<int> { 500, 500, 500 }));
 }
 
 } // namespace
