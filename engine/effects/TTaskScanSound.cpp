@@ -80,13 +80,16 @@ void TTaskScanSound::DoTask()
         try {
             nRead = ReadFrames(
                 *m_pSrc, m_nSrcDataOffset, m_nFirst + m_nFramesRead, m_vBuffer.data(), nBytes);
+            // A piece of a frame is read again with the rest of it, if there is a rest.
+            nRead -= static_cast<std::int32_t>(nRead % s_nFrameBytes);
             if (nRead > 0)
                 ScanFrames(m_vBuffer.data(), nRead);
         } catch (const std::exception &) {
             Fail(s_pszReadData);
             nRead = 0;
         }
-        // A source that shrank would otherwise be read again without end.
+        // A source that shrank would otherwise be read again without end, also when only a
+        // piece of a frame is left of it.
         if (nRead <= 0 && m_strError.empty())
             Fail(s_pszReadData);
         m_nFramesRead += std::max(nRead, 0) / s_nFrameBytes;

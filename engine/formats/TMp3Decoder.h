@@ -30,7 +30,8 @@ public:
 
     // Adds nInput bytes to what the decoder holds and decodes the next frame into pOutput
     // (s_nOutputBytes long). s_nFrame: nBytesDone bytes of PCM were produced; s_nNeedMore: the
-    // frame is not complete yet (also when the decoder consumed a frame that made no sound);
+    // frame is not complete yet (also when the decoder consumed a frame that made no sound, or
+    // only the rest of a frame that an earlier call decoded: whole frames may still be held);
     // s_nError: the stream cannot be decoded. The decoder copies the input.
     [[nodiscard]] int Decode(
         const std::uint8_t *pInput, std::size_t nInput, std::uint8_t *pOutput, int &nBytesDone);

@@ -263,6 +263,11 @@ bool TTaskImportMp3::Decode(TMp3Decoder &decoder, const StreamFormat &format)
         return false;
     };
 
+    // Once the source is read to its end, the decoder may still hold whole frames: a call that
+    // completes the tail of a frame reports that it needs more, so each time a read ended inside
+    // a tail, one frame more stayed behind. They come out on calls without input; two such calls
+    // in a row that make no frame leave nothing.
+    bool bSourceEnded = false;
     for (;;) {
         int nBytesDone = 0;
         int nResult = TMp3Decoder::s_nError;
@@ -272,6 +277,7 @@ bool TTaskImportMp3::Decode(TMp3Decoder &decoder, const StreamFormat &format)
         } catch (const std::exception &) {
             return failAfterFlush(s_pszDecodeData);
         }
+        const bool bMadeFrame = nResult == TMp3Decoder::s_nFrame;
         while (nResult == TMp3Decoder::s_nFrame) {
             bDecodedAny = true;
             // The frames of the delay are dropped; the rest are widened, at the track's rate
@@ -284,8 +290,10 @@ bool TTaskImportMp3::Decode(TMp3Decoder &decoder, const StreamFormat &format)
                 format.m_nRate == s_nTrackRate ? vPending : vDecoded;
             const std::size_t nAt = format.m_nRate == s_nTrackRate ? vPending.size() : 0;
             widened.resize(nAt + nFrames - nDrop);
-            WaveFileUtils::BytesToSamples(output.data() + nDrop * nStep, nFrames - nDrop, true,
-                format.m_bStereo, widened.data() + nAt);
+            // A frame of 576 may be dropped whole, and an empty vector has no storage to copy to.
+            if (nFrames > nDrop)
+                WaveFileUtils::BytesToSamples(output.data() + nDrop * nStep, nFrames - nDrop, true,
+                    format.m_bStereo, widened.data() + nAt);
             try {
                 for (std::size_t nFirst = 0;
                      format.m_nRate != s_nTrackRate && nFirst < vDecoded.size(); nFirst += nPiece) {
@@ -311,13 +319,20 @@ bool TTaskImportMp3::Decode(TMp3Decoder &decoder, const StreamFormat &format)
         PostProgress();
         if (nResult == TMp3Decoder::s_nError)
             return failAfterFlush(s_pszBadStream);
+        if (bSourceEnded) {
+            if (!bMadeFrame)
+                return bDecodedAny ? flush() : failAfterFlush(s_pszBadHeader);
+            continue;
+        }
         try {
             nInput = ReadFrames(*m_pSrc, input.data(), s_nInputBytes);
         } catch (const std::exception &) {
             return failAfterFlush(s_pszReadData);
         }
-        if (nInput < 1)
-            return bDecodedAny ? flush() : failAfterFlush(s_pszBadHeader);
+        if (nInput < 1) {
+            bSourceEnded = true;
+            nInput = 0;
+        }
     }
 }
 

@@ -213,11 +213,14 @@ void TTaskCopySound::DoTask()
                 FileStream &source = m_bWithoutSource ? *m_pDst : *m_pSrc;
                 nRead = ReadFrames(
                     source, m_nSrcDataOffset, m_nFirst + m_nFramesRead, m_vBuffer.data(), nBytes);
+                // A piece of a frame is read again with the rest of it, if there is a rest.
+                nRead -= static_cast<std::int32_t>(nRead % s_nFrameBytes);
             } catch (const std::exception &) {
                 Fail(s_pszReadData);
                 nRead = 0;
             }
-            // A source that ends early would otherwise be read again without end.
+            // A source that ends early would otherwise be read again without end, also when
+            // only a piece of a frame is left of it.
             if (nRead <= 0 && m_strError.empty())
                 Fail(s_pszReadData);
             if (nRead > 0 && m_strError.empty()) {

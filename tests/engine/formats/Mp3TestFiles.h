@@ -54,18 +54,19 @@ inline void WriteWav(const std::string &path, std::uint32_t nFrames, std::uint32
             Tones(nFrames, nRate, nChannels, dLeftHz, dRightHz, bNoise)));
 }
 
-// Runs the lame program quietly with the arguments; true when it succeeds. A plain fork and exec:
-// the thread sanitizer follows those, but not the shared-memory clone by which QProcess starts
-// a program, and would report races in the engine's threads afterwards.
-inline bool RunLame(const std::vector<std::string> &arguments)
+// Runs the program with the arguments; true when it succeeds. A plain fork and exec: the thread
+// sanitizer follows those, but not the shared-memory clone by which QProcess starts a program,
+// and would report races in the engine's threads afterwards.
+inline bool RunProgram(const char *pszName, const std::vector<std::string> &arguments)
 {
-    const QString program = QStandardPaths::findExecutable(QStringLiteral("lame"));
+    const QString program = QStandardPaths::findExecutable(QString::fromLatin1(pszName));
     if (program.isEmpty()) {
-        ADD_FAILURE() << "the lame program is missing: scripts/install-deps.sh --test installs it";
+        ADD_FAILURE() << "the " << pszName
+                      << " program is missing: scripts/install-deps.sh --test installs it";
         return false;
     }
     const std::string path = program.toStdString();
-    std::vector<std::string> vStrings { path, "--quiet" };
+    std::vector<std::string> vStrings { path };
     vStrings.insert(vStrings.end(), arguments.begin(), arguments.end());
     std::vector<char *> vArguments;
     for (std::string &argument : vStrings)
@@ -79,6 +80,26 @@ inline bool RunLame(const std::vector<std::string> &arguments)
     int nStatus = 0;
     while (nChild > 0 && ::waitpid(nChild, &nStatus, 0) < 0 && errno == EINTR) { }
     return nChild > 0 && WIFEXITED(nStatus) && WEXITSTATUS(nStatus) == 0;
+}
+
+// Runs the lame program quietly with the arguments.
+inline bool RunLame(const std::vector<std::string> &arguments)
+{
+    std::vector<std::string> vArguments { "--quiet" };
+    vArguments.insert(vArguments.end(), arguments.begin(), arguments.end());
+    return RunProgram("lame", vArguments);
+}
+
+// Encodes the WAV file into the MP3 file with ffmpeg's LAME encoder and the further arguments,
+// the same bytes on every run.
+inline bool RunFfmpegLame(
+    const std::string &wav, const std::vector<std::string> &arguments, const std::string &mp3)
+{
+    std::vector<std::string> vArguments { "-nostdin", "-v", "error", "-y", "-i", wav, "-fflags",
+        "+bitexact", "-flags:a", "+bitexact", "-map_metadata", "-1", "-c:a", "libmp3lame" };
+    vArguments.insert(vArguments.end(), arguments.begin(), arguments.end());
+    vArguments.push_back(mp3);
+    return RunProgram("ffmpeg", vArguments);
 }
 
 // The bytes of a WAV file's data chunk.
@@ -95,24 +116,68 @@ inline Bytes PcmOf(const Bytes &wav)
     return {};
 }
 
-// The frame count of a constant-bit-rate MPEG-1 Layer III stream at 44,100 Hz, walked header by
-// header from its first byte.
-inline int CountFrames(const Bytes &mp3)
+// What walking a Layer III stream header by header finds.
+struct StreamLayout
 {
-    static constexpr std::array<int, 15> s_vKbps { 0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160,
-        192, 224, 256, 320 };
-    int nFrames = 0;
+    bool bId3 = false; // an ID3v2 tag before the first frame
+    bool bInfo = false; // a first frame that holds an information tag and makes no sound
+    int nAudioFrames = -1; // the frames after it; -1 when the walk does not end at the end
+    int nSamplesPerFrame = 0;
+};
+
+// Walks an MPEG-1, 2 or 2.5 Layer III stream from its first byte, or from behind an ID3v2 tag
+// there, to its end or to an ID3v1 tag.
+inline StreamLayout WalkLayerIII(const Bytes &mp3)
+{
+    static constexpr std::array<int, 15> s_vMpeg1Kbps { 0, 32, 40, 48, 56, 64, 80, 96, 112, 128,
+        160, 192, 224, 256, 320 };
+    static constexpr std::array<int, 15> s_vMpeg2Kbps { 0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96,
+        112, 128, 144, 160 };
+    static constexpr std::array<int, 3> s_vRates { 44100, 48000, 32000 };
+    StreamLayout layout;
     std::size_t nAt = 0;
+    if (mp3.size() >= 10 && std::memcmp(mp3.data(), "ID3", 3) == 0) {
+        layout.bId3 = true;
+        nAt = 10
+            + (std::size_t(mp3[6] & 0x7F) << 21 | std::size_t(mp3[7] & 0x7F) << 14
+                | std::size_t(mp3[8] & 0x7F) << 7 | std::size_t(mp3[9] & 0x7F));
+    }
+    int nFrames = 0;
     while (nAt + 4 <= mp3.size()) {
-        if (mp3[nAt] != 0xFF || (mp3[nAt + 1] & 0xFE) != 0xFA || (mp3[nAt + 2] & 0x0C) != 0) {
-            ADD_FAILURE() << "no MPEG-1 Layer III frame at " << nAt;
-            return -1;
+        if (mp3.size() - nAt == 128 && std::memcmp(&mp3[nAt], "TAG", 3) == 0)
+            break;
+        const int nVersion = (mp3[nAt + 1] >> 3) & 3; // 3: MPEG-1, 2: MPEG-2, 0: MPEG-2.5
+        if (mp3[nAt] != 0xFF || (mp3[nAt + 1] & 0xE6) != 0xE2 || nVersion == 1
+            || (mp3[nAt + 2] & 0x0C) == 0x0C || (mp3[nAt + 2] >> 4) == 15) {
+            ADD_FAILURE() << "no Layer III frame at " << nAt;
+            return layout;
         }
-        const int nKbps = s_vKbps[(mp3[nAt + 2] >> 4) % 15];
-        nAt += std::size_t(144 * 1000 * nKbps / 44100 + ((mp3[nAt + 2] >> 1) & 1));
+        const bool bMpeg1 = nVersion == 3;
+        const int nKbps = (bMpeg1 ? s_vMpeg1Kbps : s_vMpeg2Kbps)[mp3[nAt + 2] >> 4];
+        const int nRate = s_vRates[(mp3[nAt + 2] >> 2) & 3] >> (bMpeg1 ? 0 : nVersion == 2 ? 1 : 2);
+        layout.nSamplesPerFrame = bMpeg1 ? 1152 : 576;
+        if (nFrames == 0) {
+            const bool bMono = (mp3[nAt + 3] >> 6) == 3;
+            const std::size_t nSideInfo = bMpeg1 ? (bMono ? 17 : 32) : (bMono ? 9 : 17);
+            const std::size_t nTag = nAt + 4 + ((mp3[nAt + 1] & 1) ? 0 : 2) + nSideInfo;
+            layout.bInfo = nTag + 4 <= mp3.size()
+                && (std::memcmp(&mp3[nTag], "Info", 4) == 0
+                    || std::memcmp(&mp3[nTag], "Xing", 4) == 0);
+        }
+        nAt += std::size_t((bMpeg1 ? 144000 : 72000) * nKbps / nRate + ((mp3[nAt + 2] >> 1) & 1));
         ++nFrames;
     }
-    return nAt == mp3.size() ? nFrames : -1;
+    if (nAt == mp3.size() || (mp3.size() - nAt == 128))
+        layout.nAudioFrames = nFrames - (layout.bInfo ? 1 : 0);
+    return layout;
+}
+
+// The frame count of a Layer III stream, the one with the information tag included; -1 when
+// the stream does not end with a whole frame.
+inline int CountFrames(const Bytes &mp3)
+{
+    const StreamLayout layout = WalkLayerIII(mp3);
+    return layout.nAudioFrames < 0 ? -1 : layout.nAudioFrames + (layout.bInfo ? 1 : 0);
 }
 
 // Ways to name a file a second time.

@@ -1,15 +1,19 @@
 #include "engine/formats/TTaskImportMp3.h"
 
+#include "engine/wave/WaveFileUtilsConvert.h"
+#include "engine/wave/WaveFileUtilsResample.h"
 #include "tests/engine/formats/Mp3TestFiles.h"
 #include "tests/engine/tasks/ChainRunner.h"
 #include "tests/engine/tasks/TaskTestFiles.h"
 #include "tests/support/TempDir.h"
 
+#include <cstring>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <ostream>
 #include <random>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -104,6 +108,118 @@ TEST_F(TTaskImportMp3Test, DropsTheDecoderAndEncoderDelay)
     ASSERT_EQ(lamePcm.size(), std::size_t(kSoundFrames) * 4);
     EXPECT_TRUE(std::equal(lamePcm.begin(), lamePcm.end(), taggedImport.begin() + kHeaderSize));
 }
+
+enum class Encoder
+{
+    Ffmpeg,
+    Lame,
+};
+
+struct EncoderRow
+{
+    const char *name;
+    Encoder encoder;
+    std::vector<std::string> arguments;
+    std::int32_t nRate;
+    // What the stream is expected to hold, so that the table covers what it claims to.
+    bool bId3;
+    bool bInfo;
+    int nSamplesPerFrame;
+};
+
+void PrintTo(const EncoderRow &row, std::ostream *pOut)
+{
+    *pOut << row.name;
+}
+
+// The frames of a WAV file that the lame program wrote, mono widened to both channels.
+WaveFileUtils::t_vecSamples LameFrames(const Bytes &wav)
+{
+    const bool bStereo = wav.size() > 22 && wav[22] == 2;
+    const Bytes pcm = Mp3TestFiles::PcmOf(wav);
+    WaveFileUtils::t_vecSamples vFrames(pcm.size() / (bStereo ? 4 : 2));
+    WaveFileUtils::BytesToSamples(pcm.data(), vFrames.size(), true, bStereo, vFrames.data());
+    return vFrames;
+}
+
+WaveFileUtils::t_vecSamples ResampledToTrackRate(
+    std::int32_t nRate, const WaveFileUtils::t_vecSamples &vFrames)
+{
+    if (nRate == 44100)
+        return vFrames;
+    WaveFileUtils::resample_struct state;
+    EXPECT_TRUE(state.SetRates(nRate, 44100));
+    WaveFileUtils::t_vecSamples vOut;
+    WaveFileUtils::Resample(state, vFrames.data(), vFrames.size(), vOut);
+    return vOut;
+}
+
+class TTaskImportMp3EncoderTest : public TTaskImportMp3Test,
+                                  public ::testing::WithParamInterface<EncoderRow>
+{ };
+
+// Files as other encoders write them import whole: every decoded frame but the encoder's and the
+// decoder's delay, and the sound is that of the lame program's decoder.
+TEST_P(TTaskImportMp3EncoderTest, KeepsEveryFrameButTheDelay)
+{
+    const EncoderRow &row = GetParam();
+    const std::string wav = dir.file("source.wav");
+    const std::string mp3 = dir.file("source.mp3");
+    Mp3TestFiles::WriteWav(wav, 3 * 44100);
+    if (row.encoder == Encoder::Ffmpeg) {
+        ASSERT_TRUE(Mp3TestFiles::RunFfmpegLame(wav, row.arguments, mp3));
+    } else {
+        std::vector<std::string> arguments = row.arguments;
+        arguments.insert(arguments.end(), { wav, mp3 });
+        ASSERT_TRUE(Mp3TestFiles::RunLame(arguments));
+    }
+    const Mp3TestFiles::StreamLayout layout = Mp3TestFiles::WalkLayerIII(Contents(mp3));
+    ASSERT_GT(layout.nAudioFrames, 0);
+    ASSERT_EQ(layout.bId3, row.bId3);
+    ASSERT_EQ(layout.bInfo, row.bInfo);
+    ASSERT_EQ(layout.nSamplesPerFrame, row.nSamplesPerFrame);
+
+    EXPECT_EQ(Import(mp3, dir.file("import.wav")).status, "");
+    const Bytes import = Contents(dir.file("import.wav"));
+    const std::size_t nFrames = FramesOf(import);
+    ASSERT_EQ(Bytes(import.begin(), import.begin() + kHeaderSize),
+        TaskTestFiles::Header(std::uint32_t(nFrames)));
+    // Both encoders delay the sound by 576 frames and say so in the information tag.
+    const std::size_t nKept = std::size_t(layout.nAudioFrames) * std::size_t(row.nSamplesPerFrame)
+        - (row.bInfo ? 576 + 529 : 528);
+    EXPECT_EQ(nFrames, ResampledToTrackRate(row.nRate, WaveFileUtils::t_vecSamples(nKept)).size());
+
+    // The lame program drops the padding at the end as well, and one frame more at the start
+    // of a stream without the tag.
+    ASSERT_TRUE(Mp3TestFiles::RunLame({ "--decode", mp3, dir.file("lame.wav") }));
+    const WaveFileUtils::t_vecSamples vExpected =
+        ResampledToTrackRate(row.nRate, LameFrames(Contents(dir.file("lame.wav"))));
+    const std::size_t nOffset = row.bInfo ? 0 : 1;
+    ASSERT_GE(vExpected.size() + nOffset, 3 * 44100 - 2 * row.nSamplesPerFrame);
+    ASSERT_LE(vExpected.size() + nOffset, nFrames);
+    WaveFileUtils::t_vecSamples vImported(vExpected.size());
+    std::memcpy(vImported.data(), import.data() + kHeaderSize + 4 * nOffset, 4 * vImported.size());
+    EXPECT_TRUE(vImported == vExpected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Encoders, TTaskImportMp3EncoderTest,
+    ::testing::Values(EncoderRow { "FfmpegCbrMpeg1", Encoder::Ffmpeg, { "-b:a", "192k" }, 44100,
+                          true, true, 1152 },
+        EncoderRow { "FfmpegCbrMpeg2Mono", Encoder::Ffmpeg,
+            { "-ar", "22050", "-ac", "1", "-b:a", "32k" }, 22050, true, true, 576 },
+        EncoderRow { "FfmpegVbrMpeg1", Encoder::Ffmpeg, { "-q:a", "2" }, 44100, true, true, 1152 },
+        EncoderRow { "FfmpegCbrMpeg1WithoutTags", Encoder::Ffmpeg,
+            { "-b:a", "128k", "-id3v2_version", "0", "-write_xing", "0" }, 44100, false, false,
+            1152 },
+        EncoderRow { "FfmpegVbrMpeg2WithoutId3", Encoder::Ffmpeg,
+            { "-ar", "24000", "-q:a", "5", "-id3v2_version", "0" }, 24000, false, true, 576 },
+        EncoderRow { "LameCbrMpeg1Id3WithoutInfo", Encoder::Lame,
+            { "-t", "-b", "128", "--id3v2-only", "--tt", "Tone" }, 44100, true, false, 1152 },
+        EncoderRow { "LameVbrMpeg2Mono", Encoder::Lame,
+            { "-V", "4", "--resample", "22.05", "-m", "m" }, 22050, false, true, 576 },
+        EncoderRow { "LameCbrMpeg25Mono", Encoder::Lame,
+            { "-b", "32", "--resample", "11.025", "-m", "m" }, 11025, false, true, 576 }),
+    [](const auto &row) { return std::string(row.param.name); });
 
 struct PrefixRow
 {
