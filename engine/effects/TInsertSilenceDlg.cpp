@@ -4,15 +4,37 @@
 
 #include <QGridLayout>
 #include <QLabel>
+#include <QLineEdit>
 
 namespace {
 
 constexpr int s_nHelpContext = 800;
 
-TExactSpinEdit *NewSpin(QWidget *pParent, const QString &strName, int nDecimals, double dMaximum,
-    int nWidth, double dValue)
+// A box into which the user types at most a number of characters; a longer text the program
+// shows (such as seconds with their decimals) stays, and the user may shorten it.
+class TLimitedSpinEdit : public TExactSpinEdit
 {
-    auto *pSpin = new TExactSpinEdit(pParent);
+public:
+    TLimitedSpinEdit(QWidget *pParent, qsizetype nMaxLength)
+        : TExactSpinEdit(pParent)
+        , m_nMaxLength(nMaxLength)
+    { }
+
+    QValidator::State validate(QString &strInput, int &nPos) const override
+    {
+        if (strInput.size() > m_nMaxLength && strInput.size() > lineEdit()->text().size())
+            return QValidator::Invalid;
+        return TExactSpinEdit::validate(strInput, nPos);
+    }
+
+private:
+    qsizetype m_nMaxLength;
+};
+
+TExactSpinEdit *NewSpin(QWidget *pParent, const QString &strName, int nDecimals, double dMaximum,
+    int nMaxLength, int nWidth, double dValue)
+{
+    auto *pSpin = new TLimitedSpinEdit(pParent, nMaxLength);
     pSpin->setObjectName(strName);
     pSpin->setDecimals(nDecimals);
     pSpin->setRange(0.0, dMaximum);
@@ -27,9 +49,9 @@ TInsertSilenceDlg::TInsertSilenceDlg(QWidget *pOwner, int nHours, int nMinutes, 
     : TEffectParamsDlg(pOwner, QStringLiteral("InsertSilenceDlg"))
 {
     SetCaption(QStringLiteral("Insert Silence"), s_nHelpContext);
-    m_pSpinHours = NewSpin(this, QStringLiteral("spinHours"), 0, 9.0, 50, nHours);
-    m_pSpinMinutes = NewSpin(this, QStringLiteral("spinMinutes"), 0, 59.0, 50, nMinutes);
-    m_pSpinSeconds = NewSpin(this, QStringLiteral("spinSeconds"), 3, 59.999, 65, dSeconds);
+    m_pSpinHours = NewSpin(this, QStringLiteral("spinHours"), 0, 9.0, 1, 50, nHours);
+    m_pSpinMinutes = NewSpin(this, QStringLiteral("spinMinutes"), 0, 59.0, 2, 50, nMinutes);
+    m_pSpinSeconds = NewSpin(this, QStringLiteral("spinSeconds"), 3, 59.999, 2, 65, dSeconds);
 
     auto *pContent = new QGridLayout;
     pContent->addWidget(new QLabel(QStringLiteral("Hours"), this), 0, 0);
