@@ -18,17 +18,22 @@ public:
     TLimitedSpinEdit(QWidget *pParent, qsizetype nMaxLength)
         : TExactSpinEdit(pParent)
         , m_nMaxLength(nMaxLength)
-    { }
+    {
+        // The line edit holds a typed change already while it is validated.
+        connect(lineEdit(), &QLineEdit::textChanged, this,
+            [this](const QString &strText) { m_nShownLength = strText.size(); });
+    }
 
     QValidator::State validate(QString &strInput, int &nPos) const override
     {
-        if (strInput.size() > m_nMaxLength && strInput.size() > lineEdit()->text().size())
+        if (strInput.size() > m_nMaxLength && strInput.size() > m_nShownLength)
             return QValidator::Invalid;
         return TExactSpinEdit::validate(strInput, nPos);
     }
 
 private:
     qsizetype m_nMaxLength;
+    qsizetype m_nShownLength = 0;
 };
 
 TExactSpinEdit *NewSpin(QWidget *pParent, const QString &strName, int nDecimals, double dMaximum,
