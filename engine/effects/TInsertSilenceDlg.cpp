@@ -2,7 +2,11 @@
 
 #include "engine/effects/TExactSpinEdit.h"
 
+#include <QClipboard>
 #include <QGridLayout>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -18,22 +22,28 @@ public:
     TLimitedSpinEdit(QWidget *pParent, qsizetype nMaxLength)
         : TExactSpinEdit(pParent)
         , m_nMaxLength(nMaxLength)
-    {
-        // The line edit holds a typed change already while it is validated.
-        connect(lineEdit(), &QLineEdit::textChanged, this,
-            [this](const QString &strText) { m_nShownLength = strText.size(); });
-    }
+    { }
 
-    QValidator::State validate(QString &strInput, int &nPos) const override
+protected:
+    // The box passes its keys on to its line edit.
+    void keyPressEvent(QKeyEvent *pEvent) override
     {
-        if (strInput.size() > m_nMaxLength && strInput.size() > m_nShownLength)
-            return QValidator::Invalid;
-        return TExactSpinEdit::validate(strInput, nPos);
+        qsizetype nAdded = 0;
+        if (pEvent->matches(QKeySequence::Paste))
+            nAdded = QGuiApplication::clipboard()->text().size();
+        else if (!pEvent->text().isEmpty() && pEvent->text().front().isPrint())
+            nAdded = pEvent->text().size();
+        const QString strText = lineEdit()->text();
+        const qsizetype nNew = strText.size() - lineEdit()->selectedText().size() + nAdded;
+        if (nNew > m_nMaxLength && nNew > strText.size()) {
+            pEvent->accept();
+            return;
+        }
+        TExactSpinEdit::keyPressEvent(pEvent);
     }
 
 private:
     qsizetype m_nMaxLength;
-    qsizetype m_nShownLength = 0;
 };
 
 TExactSpinEdit *NewSpin(QWidget *pParent, const QString &strName, int nDecimals, double dMaximum,

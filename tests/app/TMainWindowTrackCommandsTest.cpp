@@ -296,7 +296,7 @@ struct RenameCase
     QString strTyped;
     QStringList expectedBoxes;
     QStringList expectedFiles;
-    QString strSelected; // the renamed track, or Track003.wav when it kept its name
+    QString strSelected = QStringLiteral("Track003.wav"); // the track selected afterwards
 };
 
 class RenameCommand : public TMainWindowTrackCommandsTest,
@@ -321,8 +321,7 @@ TEST_P(RenameCommand, RenamesOrSaysWhyNot)
     EXPECT_EQ(FilesInTrackDir(), row.expectedFiles);
     EXPECT_EQ(Listed(), row.expectedFiles);
     const QModelIndex current = m_pWindow->gridFiles()->currentIndex();
-    EXPECT_EQ(m_pWindow->TrackList()->Name(current.row()),
-        row.strSelected.isEmpty() ? QStringLiteral("Track003.wav") : row.strSelected);
+    EXPECT_EQ(m_pWindow->TrackList()->Name(current.row()), row.strSelected);
 }
 
 const QStringList s_vUnrenamed { QStringLiteral("Track003.wav"), QStringLiteral("Track004.wav") };

@@ -96,8 +96,13 @@ void Type(TExactSpinEdit &spin, const QString &strKeys, bool bReplace)
 {
     if (bReplace)
         spin.selectAll();
+    else {
+        QKeyEvent end(QEvent::KeyPress, Qt::Key_End, Qt::NoModifier);
+        QApplication::sendEvent(&spin, &end);
+    }
     for (const QChar character : strKeys) {
-        const int nKey = character == QLatin1Char('\b') ? Qt::Key_Backspace : character.unicode();
+        const int nKey = character == QLatin1Char('\b') ? static_cast<int>(Qt::Key_Backspace)
+                                                        : static_cast<int>(character.unicode());
         QKeyEvent press(QEvent::KeyPress, nKey, Qt::NoModifier,
             character == QLatin1Char('\b') ? QString() : QString(character));
         QApplication::sendEvent(&spin, &press);
