@@ -27,6 +27,12 @@ struct ReplyDeleter
     }
 };
 
+bool ReadText(QXmlStreamReader &reader, QString &strValue)
+{
+    strValue = reader.readElementText();
+    return strValue.size() <= ClientSvcs2Soap::s_nMaxFieldLength;
+}
+
 bool ReadNumber(QXmlStreamReader &reader, int &nValue)
 {
     bool bNumber = false;
@@ -43,9 +49,9 @@ bool ReadResponseFields(QXmlStreamReader &reader, ClientSvcs2Soap::LatestVersion
         if (reader.namespaceUri() != ClientSvcs2Soap::s_strNamespace)
             reader.skipCurrentElement();
         else if (strName == u"strProductName")
-            info.strProductName = reader.readElementText();
+            bRead = ReadText(reader, info.strProductName);
         else if (strName == u"strVersion")
-            info.strVersion = reader.readElementText();
+            bRead = ReadText(reader, info.strVersion);
         else if (strName == u"nYear")
             bRead = ReadNumber(reader, info.nYear);
         else if (strName == u"nMonth")
@@ -53,7 +59,7 @@ bool ReadResponseFields(QXmlStreamReader &reader, ClientSvcs2Soap::LatestVersion
         else if (strName == u"nDay")
             bRead = ReadNumber(reader, info.nDay);
         else if (strName == u"strPath")
-            info.strPath = reader.readElementText();
+            bRead = ReadText(reader, info.strPath);
         else
             reader.skipCurrentElement();
         if (!bRead || reader.hasError())
@@ -85,15 +91,27 @@ std::optional<ClientSvcs2Soap::LatestVersionInfo> ClientSvcs2Soap::GetLatestVers
     request.setTransferTimeout(s_nTimeoutMs);
     const std::unique_ptr<QNetworkReply, ReplyDeleter> pReply(
         m_manager.post(request, GetLatestVersionInfoRequest(nProductID)));
+    bool bTooLarge = false;
     if (!pReply->isFinished()) {
         QEventLoop loop;
         QObject::connect(pReply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
+        // Stops at the announced length or, without one, once the bytes pass the limit.
+        QObject::connect(pReply.get(), &QNetworkReply::downloadProgress, &loop,
+            [&bTooLarge, pRawReply = pReply.get()](qint64 nReceived, qint64 nTotal) {
+                if (bTooLarge || (nReceived <= s_nMaxReplyBytes && nTotal <= s_nMaxReplyBytes))
+                    return;
+                bTooLarge = true;
+                pRawReply->abort();
+            });
         loop.exec(QEventLoop::ExcludeUserInputEvents);
     }
-    if (pReply->error() != QNetworkReply::NoError
+    if (bTooLarge || pReply->error() != QNetworkReply::NoError
         || pReply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() != s_nHttpOk)
         return std::nullopt;
-    return ReadGetLatestVersionInfoResponse(pReply->readAll());
+    const QByteArray reply = pReply->read(s_nMaxReplyBytes + 1);
+    if (reply.size() > s_nMaxReplyBytes)
+        return std::nullopt;
+    return ReadGetLatestVersionInfoResponse(reply);
 }
 
 QByteArray ClientSvcs2Soap::GetLatestVersionInfoRequest(int nProductID)

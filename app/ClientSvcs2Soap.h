@@ -32,6 +32,11 @@ public:
     static const QString s_strDefaultEndpoint;
     // A request that moves no byte for this long fails.
     static constexpr int s_nTimeoutMs = 30000;
+    // A larger reply is no answer of the service's; reading and showing it would hold up the
+    // window.
+    static constexpr qint64 s_nMaxReplyBytes = 64 * 1024;
+    // A text field longer than a line of the dialog fails the reply.
+    static constexpr qsizetype s_nMaxFieldLength = 255;
 
     ClientSvcs2Soap(QUrl endpoint, QNetworkAccessManager &manager);
 
@@ -39,11 +44,13 @@ public:
 
     // Calls the service and waits for its answer, handling no user input meanwhile. Empty on
     // any failure: an address that is not https, no connection, a certificate that does not
-    // verify, an HTTP status other than 200, a SOAP fault or a reply that cannot be read.
+    // verify, an HTTP status other than 200, a SOAP fault, a reply larger than s_nMaxReplyBytes
+    // or one that cannot be read.
     [[nodiscard]] std::optional<LatestVersionInfo> GetLatestVersionInfo(int nProductID);
 
     [[nodiscard]] static QByteArray GetLatestVersionInfoRequest(int nProductID);
-    // Fields missing from the reply stay empty or 0; a field that holds no number fails it.
+    // Fields missing from the reply stay empty or 0; a number field that holds no number, or a
+    // text field longer than s_nMaxFieldLength, fails it.
     [[nodiscard]] static std::optional<LatestVersionInfo> ReadGetLatestVersionInfoResponse(
         const QByteArray &reply);
 

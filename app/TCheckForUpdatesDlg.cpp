@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QDate>
 #include <QDir>
+#include <QFile>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QNetworkAccessManager>
@@ -25,7 +26,10 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <filesystem>
 #include <utility>
+
+#include <system_error>
 
 namespace {
 
@@ -40,6 +44,17 @@ const QString s_strConnectionFailed =
     QStringLiteral("Error: Connection Failed.<BR>Please try again later.");
 const QString s_strDownloadFailed =
     QStringLiteral("Error: Download Failed.<BR>Please try again later.");
+
+// The save would follow a link, and a special file is no place for an installer: only a new
+// name or a regular file is replaced.
+bool IsReplaceableFile(const QString &strPath)
+{
+    std::error_code error;
+    const std::filesystem::file_status status =
+        std::filesystem::symlink_status(QFile::encodeName(strPath).toStdString(), error);
+    return status.type() == std::filesystem::file_type::not_found
+        || status.type() == std::filesystem::file_type::regular;
+}
 
 QString ChosenServiceAddress(QString strAddress)
 {
@@ -212,6 +227,12 @@ void TCheckForUpdatesDlg::DownloadAndInstallClick()
     m_pWizardPages->setCurrentIndex(2);
     m_pProgressBar->setValue(0);
     m_nReceived = 0;
+    if (!IsReplaceableFile(m_strInstallerPath)) {
+        Notify(QStringLiteral("Error: The update cannot be saved as<BR><BR>")
+            + m_strInstallerPath.toHtmlEscaped()
+            + QStringLiteral("<BR><BR>because that name is a link or not a regular file."));
+        return;
+    }
     m_pInstaller = std::make_unique<QSaveFile>(m_strInstallerPath);
     if (!m_pInstaller->open(QIODevice::WriteOnly)) {
         m_pInstaller.reset();

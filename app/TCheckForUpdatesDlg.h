@@ -21,7 +21,8 @@ class THTMLStaticText;
 // HTTPS into the documents folder as "KorvantelInstaller" with the extension of the offered
 // file, and hands it to the desktop's opener; the program never runs it. The download is
 // written to a temporary file that takes its name only when complete, so a failed or cancelled
-// one leaves nothing. Ends with 1 after the installer was handed over, with 2 on "Close", Esc
+// one leaves nothing; a link or anything but a regular file of that name is refused, never
+// written through. Ends with 1 after the installer was handed over, with 2 on "Close", Esc
 // or the window's close. User-interface thread only.
 class TCheckForUpdatesDlg : public QDialog
 {

@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QMouseEvent>
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QUrl>
 
@@ -29,6 +30,7 @@ THTMLStaticText::THTMLStaticText(QWidget *pOwner)
 void THTMLStaticText::SetHTMLText(const QString &strHtml)
 {
     m_strHtml = strHtml;
+    setExtraSelections({});
     setHtml(strHtml);
     FitHeight();
 }
@@ -60,6 +62,56 @@ void THTMLStaticText::mousePressEvent(QMouseEvent *pEvent)
 {
     m_strPressedHref = anchorAt(pEvent->position().toPoint());
     QTextBrowser::mousePressEvent(pEvent);
+}
+
+void THTMLStaticText::mouseMoveEvent(QMouseEvent *pEvent)
+{
+    QTextBrowser::mouseMoveEvent(pEvent);
+    HoverLinkAt(pEvent->position().toPoint());
+}
+
+bool THTMLStaticText::viewportEvent(QEvent *pEvent)
+{
+    if (pEvent->type() == QEvent::Leave)
+        HoverLinkAt(QPoint(-1, -1));
+    return QTextBrowser::viewportEvent(pEvent);
+}
+
+void THTMLStaticText::HoverLinkAt(const QPoint &point)
+{
+    if (!m_linkHoverColor.isValid())
+        return;
+    QList<ExtraSelection> vSelections;
+    const QString strHref = point.x() < 0 ? QString() : anchorAt(point);
+    if (!strHref.isEmpty()) {
+        // The link's text: the neighbouring fragments of its block that carry the same target.
+        const QTextCursor at = cursorForPosition(point);
+        const QTextBlock block = at.block();
+        int nStart = -1;
+        int nEnd = -1;
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            if (fragment.charFormat().isAnchor() && fragment.charFormat().anchorHref() == strHref) {
+                if (nStart < 0)
+                    nStart = fragment.position();
+                nEnd = fragment.position() + fragment.length();
+                continue;
+            }
+            if (nStart >= 0 && nEnd >= at.position())
+                break;
+            nStart = -1;
+            nEnd = -1;
+        }
+        if (nStart >= 0 && at.position() >= nStart && at.position() <= nEnd) {
+            ExtraSelection selection;
+            selection.cursor = QTextCursor(document());
+            selection.cursor.setPosition(nStart);
+            selection.cursor.setPosition(nEnd, QTextCursor::KeepAnchor);
+            selection.format.setForeground(m_linkHoverColor);
+            vSelections << selection;
+        }
+    }
+    setExtraSelections(vSelections);
 }
 
 QString THTMLStaticText::WrittenTarget(const QUrl &url) const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QImage>
 #include <QMap>
 #include <QString>
@@ -29,20 +30,28 @@ public:
     // Fixes the width and lets the height follow the text.
     void SetTextWidth(int nWidth);
 
+    // The colour of a link while the mouse is over it; invalid (the default) keeps its colour.
+    void SetLinkHoverColor(const QColor &color) { m_linkHoverColor = color; }
+
 signals:
     void AnchorClick(const QString &strAnchor);
 
 protected:
     QVariant loadResource(int nType, const QUrl &name) override;
     void mousePressEvent(QMouseEvent *pEvent) override;
+    void mouseMoveEvent(QMouseEvent *pEvent) override;
+    bool viewportEvent(QEvent *pEvent) override;
 
 private:
     void LinkClicked(const QUrl &url);
     // The link's target as the text writes it: QUrl lowers the letter case of a scheme.
     [[nodiscard]] QString WrittenTarget(const QUrl &url) const;
     void FitHeight();
+    // Colours the link at the point, or none.
+    void HoverLinkAt(const QPoint &point);
 
     QString m_strHtml;
     QString m_strPressedHref; // the link under the last mouse press
     QMap<QString, QImage> m_mapPictures;
+    QColor m_linkHoverColor;
 };

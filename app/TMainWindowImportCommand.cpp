@@ -48,7 +48,8 @@ void TMainWindow::actImportTrackExecute()
     choose.strTitle = QStringLiteral("Choose an Mp3 file to import");
     choose.strDefaultExt = QStringLiteral("mp3");
     choose.strFilter = QStringLiteral(
-        "Sound Files (*.wav  *.mp3  *.ogg)|*.wav;*.mp3;*.ogg|Wav Files (*.wav)|*.wav|"
+        "Sound Files (*.wav  *.mp3  *.mp2  *.mp1  *.ogg)|*.wav;*.mp3;*.mp2;*.mp1;*.ogg|"
+        "Wav Files (*.wav)|*.wav|"
         "Mp3 Files (*.mp3)|*.mp3|Ogg Files (*.ogg)|*.ogg|All Files (*.*)|*.*");
     choose.strInitialDir = m_strImportTrackInitDir;
     choose.pOwner = this;

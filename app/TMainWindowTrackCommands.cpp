@@ -149,6 +149,7 @@ void TMainWindow::actRenameExecute()
         return;
     const QString strOldName = CurrentTrackName();
     const QString strOldBase = WithoutExtension(strOldName);
+    QString strSelected = strOldName;
     TRenameTrackDlg dialog(this, strOldBase);
     if (dialog.exec() == ModalResult::Ok) {
         const QString strNewBase = WithoutExtension(dialog.NewName());
@@ -164,9 +165,13 @@ void TMainWindow::actRenameExecute()
             else if (!QFile::rename(TrackPath(strOldName), TrackPath(strNewName)))
                 UtilFuncs::ShowNotification(
                     this, QStringLiteral("Unable to rename Track."), Notification());
+            else
+                strSelected = strNewName;
         }
     }
     UpdateControls();
+    // The renamed track stays the one the commands work on.
+    SelectTrackRow(strSelected);
 }
 
 void TMainWindow::menuFixWavFileClick()

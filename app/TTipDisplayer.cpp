@@ -67,6 +67,7 @@ TTipDisplayer::TTipDisplayer(QWidget *pOwner)
     tipFont.setPointSize(s_nTipPoints);
     m_pHtmlTip->setFont(tipFont);
     m_pHtmlTip->SetTextWidth(s_nTipWidth);
+    m_pHtmlTip->SetLinkHoverColor(Qt::red);
     connect(m_pHtmlTip, &THTMLStaticText::AnchorClick, this, &TTipDisplayer::htmlTipAnchorClick);
     auto *pTipScroller = new QScrollArea;
     pTipScroller->setFrameShape(QFrame::NoFrame);

@@ -2,17 +2,54 @@
 
 #include "engine/effects/TExactSpinEdit.h"
 
+#include <QClipboard>
 #include <QGridLayout>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
+#include <QLineEdit>
 
 namespace {
 
 constexpr int s_nHelpContext = 800;
 
-TExactSpinEdit *NewSpin(QWidget *pParent, const QString &strName, int nDecimals, double dMaximum,
-    int nWidth, double dValue)
+// A box into which the user types at most a number of characters; a longer text the program
+// shows (such as seconds with their decimals) stays, and the user may shorten it.
+class TLimitedSpinEdit : public TExactSpinEdit
 {
-    auto *pSpin = new TExactSpinEdit(pParent);
+public:
+    TLimitedSpinEdit(QWidget *pParent, qsizetype nMaxLength)
+        : TExactSpinEdit(pParent)
+        , m_nMaxLength(nMaxLength)
+    { }
+
+protected:
+    // The box passes its keys on to its line edit.
+    void keyPressEvent(QKeyEvent *pEvent) override
+    {
+        qsizetype nAdded = 0;
+        if (pEvent->matches(QKeySequence::Paste))
+            nAdded = QGuiApplication::clipboard()->text().size();
+        else if (!pEvent->text().isEmpty() && pEvent->text().front().isPrint())
+            nAdded = pEvent->text().size();
+        const QString strText = lineEdit()->text();
+        const qsizetype nNew = strText.size() - lineEdit()->selectedText().size() + nAdded;
+        if (nNew > m_nMaxLength && nNew > strText.size()) {
+            pEvent->accept();
+            return;
+        }
+        TExactSpinEdit::keyPressEvent(pEvent);
+    }
+
+private:
+    qsizetype m_nMaxLength;
+};
+
+TExactSpinEdit *NewSpin(QWidget *pParent, const QString &strName, int nDecimals, double dMaximum,
+    int nMaxLength, int nWidth, double dValue)
+{
+    auto *pSpin = new TLimitedSpinEdit(pParent, nMaxLength);
     pSpin->setObjectName(strName);
     pSpin->setDecimals(nDecimals);
     pSpin->setRange(0.0, dMaximum);
@@ -27,9 +64,9 @@ TInsertSilenceDlg::TInsertSilenceDlg(QWidget *pOwner, int nHours, int nMinutes, 
     : TEffectParamsDlg(pOwner, QStringLiteral("InsertSilenceDlg"))
 {
     SetCaption(QStringLiteral("Insert Silence"), s_nHelpContext);
-    m_pSpinHours = NewSpin(this, QStringLiteral("spinHours"), 0, 9.0, 50, nHours);
-    m_pSpinMinutes = NewSpin(this, QStringLiteral("spinMinutes"), 0, 59.0, 50, nMinutes);
-    m_pSpinSeconds = NewSpin(this, QStringLiteral("spinSeconds"), 3, 59.999, 65, dSeconds);
+    m_pSpinHours = NewSpin(this, QStringLiteral("spinHours"), 0, 9.0, 1, 50, nHours);
+    m_pSpinMinutes = NewSpin(this, QStringLiteral("spinMinutes"), 0, 59.0, 2, 50, nMinutes);
+    m_pSpinSeconds = NewSpin(this, QStringLiteral("spinSeconds"), 3, 59.999, 2, 65, dSeconds);
 
     auto *pContent = new QGridLayout;
     pContent->addWidget(new QLabel(QStringLiteral("Hours"), this), 0, 0);

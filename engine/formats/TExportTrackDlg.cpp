@@ -175,6 +175,7 @@ TExportTrackDlg::TExportTrackDlg(QWidget *pOwner, const QString &strTrackPath)
     pFileRow->addWidget(m_pEditSaveAsFile, 1);
     pFileRow->addWidget(m_pBrowse);
     auto *pLayout = new QVBoxLayout(this);
+    pLayout->setSizeConstraint(QLayout::SetFixedSize);
     pLayout->addWidget(m_pBar);
     pLayout->addWidget(m_pPageControl);
     pLayout->addLayout(pFileRow);

@@ -52,6 +52,18 @@ int SetProbeFormat(
     return snd_pcm_hw_params(pPcm, pParams.get());
 }
 
+constexpr char s_szDefaultControl[] = "default";
+
+// A sound server's control device offers its default source's volume and switch as "Capture".
+bool DefaultControlHasCapture()
+{
+    std::unique_ptr<MixerDevice> pMixer;
+    MixerLine destination;
+    return OpenAlsaMixerDevice(s_szDefaultControl, pMixer) == 0
+        && pMixer->GetLineByComponentType(MixerComponentType::DstWaveIn, destination) == 0
+        && destination.nConnections > 0;
+}
+
 } // namespace
 
 unsigned AlsaMixerSystem::GetWaveInDeviceCount()
@@ -106,6 +118,12 @@ int AlsaMixerSystem::GetMixerIdOfWaveInMapper(
         return nResult;
     const int nCard = snd_pcm_info_get_card(pInfo.get());
     const std::vector<SoundDevice> devices = ListCaptureSoundDevices();
+    if (nCard < 0 && devices.empty()) {
+        if (!DefaultControlHasCapture())
+            return -ENODEV;
+        nMixerId = s_nDefaultControlMixerId;
+        return 0;
+    }
     for (size_t i = 0; i < devices.size(); ++i) {
         if (nCard >= 0 && devices[i].nCard == nCard) {
             nMixerId = static_cast<int>(i);
@@ -117,6 +135,8 @@ int AlsaMixerSystem::GetMixerIdOfWaveInMapper(
 
 int AlsaMixerSystem::OpenMixer(int nMixerId, std::unique_ptr<MixerDevice> &pMixer)
 {
+    if (nMixerId == s_nDefaultControlMixerId)
+        return OpenAlsaMixerDevice(s_szDefaultControl, pMixer);
     if (nMixerId < 0)
         return -ENODEV;
     const std::string strName = MixerName(nMixerId);

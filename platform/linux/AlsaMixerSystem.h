@@ -15,8 +15,12 @@ public:
     [[nodiscard]] bool DefaultDeviceOpensWithoutDevices() override;
     [[nodiscard]] int GetWaveInProductName(int nWaveInId, std::wstring &strName) override;
     [[nodiscard]] int GetMixerIdOfWaveIn(int nWaveInId, int &nMixerId) override;
-    // Opens the "default" capture PCM and takes the card behind it; a default device that is no
-    // card (a sound server) has no mixer id.
+    // The mixer of ALSA's "default" control device, beyond the ids of any card.
+    static constexpr int s_nDefaultControlMixerId = 1000;
+
+    // Opens the "default" capture PCM and takes the card behind it. Without any card that can
+    // capture, a default device that is no card (a sound server) has the mixer of the "default"
+    // control device when that mixer has a capture control; otherwise it has no mixer id.
     [[nodiscard]] int GetMixerIdOfWaveInMapper(unsigned nSamplesPerSec, unsigned nChannels,
         unsigned nBitsPerSample, int &nMixerId) override;
     [[nodiscard]] int OpenMixer(int nMixerId, std::unique_ptr<MixerDevice> &pMixer) override;

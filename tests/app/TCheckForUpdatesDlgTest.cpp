@@ -19,6 +19,8 @@
 
 #include <functional>
 
+#include <sys/stat.h>
+
 namespace {
 
 const QByteArray s_servicePath = "/fvwClientSvcs/ClientSvcs2.asmx";
@@ -56,6 +58,17 @@ QByteArray Reply(const QString &strVersion, int nYear, int nMonth, int nDay,
 {
     return SoapReply(QStringLiteral("Korvantel CD Recorder"), strVersion, QString::number(nYear),
         QString::number(nMonth), QString::number(nDay), strPath);
+}
+
+// The reply grown to exactly nBytes by an element the dialog does not read.
+QByteArray Padded(QByteArray soap, qsizetype nBytes)
+{
+    const QByteArray end = "</GetLatestVersionInfoResponse>";
+    const QByteArray open = "<strNotes>";
+    const QByteArray close = "</strNotes>";
+    const qsizetype nFill = nBytes - soap.size() - open.size() - close.size();
+    soap.insert(soap.indexOf(end), open + QByteArray(nFill, 'x') + close);
+    return soap;
 }
 
 // Handles events until the condition holds; false when it did not within 20 s.
@@ -106,10 +119,15 @@ protected:
         MainWindowFixture::TearDown();
     }
 
-    void ServeReply(const QByteArray &soap, int nStatus = 200)
+    // Without a length the reply ends where the server closes the connection.
+    void ServeReply(const QByteArray &soap, int nStatus = 200, bool bLength = true)
     {
         m_pServer->SetResponse(s_servicePath,
-            { LoopbackHttpsServer::HttpResponse(nStatus, "text/xml; charset=utf-8", soap) });
+            { bLength ? LoopbackHttpsServer::HttpResponse(nStatus, "text/xml; charset=utf-8", soap)
+                      : "HTTP/1.1 " + QByteArray::number(nStatus)
+                        + " Status\r\nContent-Type: text/xml; charset=utf-8\r\n"
+                          "Connection: close\r\n\r\n"
+                        + soap });
     }
     [[nodiscard]] QString ServiceUrl() const
     {
@@ -205,6 +223,7 @@ struct RefusedReply
     const char *pszName;
     QByteArray soap;
     int nStatus = 200;
+    bool bLength = true;
 };
 
 class TCheckForUpdatesRefusedTest : public TCheckForUpdatesDlgTest,
@@ -215,7 +234,7 @@ class TCheckForUpdatesRefusedTest : public TCheckForUpdatesDlgTest,
 // disabled; nothing is downloaded.
 TEST_P(TCheckForUpdatesRefusedTest, GivesTheNotification)
 {
-    ServeReply(GetParam().soap, GetParam().nStatus);
+    ServeReply(GetParam().soap, GetParam().nStatus, GetParam().bLength);
     TCheckForUpdatesDlg dialog(nullptr, ServiceUrl());
     dialog.CheckForUpdatesClick();
     EXPECT_EQ(m_pServer->Requests().size(), 1U);
@@ -230,6 +249,8 @@ TEST_P(TCheckForUpdatesRefusedTest, GivesTheNotification)
 
 const QString s_strProduct = QStringLiteral("Korvantel CD Recorder");
 const QString s_strVersion = QStringLiteral("3.3.0");
+const QString s_strLongerThanALine(256, QLatin1Char('9'));
+constexpr qsizetype s_nOverLimit = 64 * 1024 + 1;
 
 INSTANTIATE_TEST_SUITE_P(Replies, TCheckForUpdatesRefusedTest,
     ::testing::Values(RefusedReply { "EmptyProductName",
@@ -256,11 +277,34 @@ INSTANTIATE_TEST_SUITE_P(Replies, TCheckForUpdatesRefusedTest,
         RefusedReply { "HttpError", Reply(s_strVersion, 2006, 1, 1), 503 },
         RefusedReply { "NotXml", "Service Unavailable" },
         RefusedReply { "CutShort", Reply(s_strVersion, 2006, 1, 1).left(300) },
+        RefusedReply { "LargerThan64KiB", Padded(Reply(s_strVersion, 2006, 1, 1), s_nOverLimit) },
+        RefusedReply { "LargerThan64KiBWithoutLength",
+            Padded(Reply(s_strVersion, 2006, 1, 1), 1024 * 1024), 200, false },
+        RefusedReply { "VersionLongerThanALine", Reply(s_strLongerThanALine, 2006, 1, 1) },
+        RefusedReply { "ProductNameLongerThanALine",
+            SoapReply(s_strLongerThanALine, s_strVersion, "2006", "1", "1", "Setup.exe") },
+        RefusedReply { "PathLongerThanALine",
+            Reply(s_strVersion, 2006, 1, 1, s_strLongerThanALine + QStringLiteral(".exe")) },
         RefusedReply { "AnswerInAnotherNamespace",
             Reply(s_strVersion, 2006, 1, 1)
                 .replace("http://www.ferrovaleworks.example/fvwClientSvcs/",
                     "http://elsewhere.example/") }),
     [](const ::testing::TestParamInfo<RefusedReply> &row) { return row.param.pszName; });
+
+// A reply of exactly 64 KiB with fields of a full line is still an answer.
+TEST_F(TCheckForUpdatesDlgTest, AReplyAtTheLimitsIsRead)
+{
+    const QString strVersion(255, QLatin1Char('7'));
+    const QString strPath = QString(251, QLatin1Char('s')) + QStringLiteral(".exe");
+    ServeReply(Padded(Reply(strVersion, 2006, 1, 1, strPath), 64 * 1024));
+    TCheckForUpdatesDlg dialog(nullptr, ServiceUrl());
+    dialog.CheckForUpdatesClick();
+    EXPECT_TRUE(Boxes().empty());
+    EXPECT_EQ(dialog.WizardPages()->currentIndex(), 1);
+    EXPECT_TRUE(dialog.staticUpdateStatus()->HTMLText().contains(
+        QStringLiteral("New Version: ") + strVersion + QStringLiteral("<br>")));
+    EXPECT_TRUE(dialog.DownloadUrl().path().endsWith(strPath));
+}
 
 TEST_F(TCheckForUpdatesDlgTest, AServerThatIsNotTrustedIsNotAsked)
 {
@@ -407,6 +451,75 @@ TEST_F(TCheckForUpdatesDlgTest, ClosingDuringTheDownloadLeavesTheOldFileAlone)
     EXPECT_TRUE(m_opener.vOpened.empty());
     EXPECT_TRUE(Boxes().empty());
 }
+
+// What may stand at the installer's name before the download.
+struct PlantedRow
+{
+    const char *pszName;
+    std::function<void(const QString &strInstaller, const QString &strOutside)> fnPlant;
+};
+
+class TCheckForUpdatesPlantedTest : public TCheckForUpdatesDlgTest,
+                                    public ::testing::WithParamInterface<PlantedRow>
+{ };
+
+// Nothing is fetched or written, neither at the name nor where a link points.
+TEST_P(TCheckForUpdatesPlantedTest, IsRefusedAndNothingIsWritten)
+{
+    TempDir outside;
+    const QString strOutside = QString::fromStdString(outside.file("victim"));
+    {
+        QFile victim(strOutside);
+        ASSERT_TRUE(victim.open(QIODevice::WriteOnly));
+        victim.write("precious");
+    }
+    const QString strInstaller =
+        QDir(m_strDocuments).filePath(QStringLiteral("KorvantelInstaller.exe"));
+    GetParam().fnPlant(strInstaller, strOutside);
+    const QStringList vBefore = DocumentsEntries();
+    ServeReply(Reply(s_strVersion, 2006, 1, 1));
+    m_pServer->SetResponse(s_installerFolder + "KorvantelSetup-3.3.0.exe",
+        { LoopbackHttpsServer::HttpResponse(200, "application/octet-stream", Installer(100)) });
+    TCheckForUpdatesDlg dialog(nullptr, ServiceUrl());
+    const int nResult = Run(dialog, [&](TCheckForUpdatesDlg &shown) {
+        shown.CheckForUpdates()->click();
+        shown.DownloadAndInstall()->click();
+        EXPECT_TRUE(WaitFor([&] { return !Boxes().empty(); }));
+        shown.Cancel()->click();
+    });
+    EXPECT_EQ(nResult, 2);
+    ASSERT_EQ(Boxes().size(), 1U);
+    EXPECT_EQ(Boxes()[0].strHtml,
+        QStringLiteral("Error: The update cannot be saved as<BR><BR>") + strInstaller
+            + QStringLiteral("<BR><BR>because that name is a link or not a regular file."));
+    EXPECT_EQ(m_pServer->Requests().size(), 1U);
+    EXPECT_EQ(DocumentsEntries(), vBefore);
+    EXPECT_EQ(QDir(QString::fromStdString(outside.path().string())).entryList(QDir::Files),
+        QStringList({ QStringLiteral("victim") }));
+    QFile victim(strOutside);
+    ASSERT_TRUE(victim.open(QIODevice::ReadOnly));
+    EXPECT_EQ(victim.readAll(), "precious");
+    EXPECT_TRUE(m_opener.vOpened.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, TCheckForUpdatesPlantedTest,
+    ::testing::Values(PlantedRow { "LinkToAFile",
+                          [](const QString &strInstaller, const QString &strOutside) {
+                              ASSERT_TRUE(QFile::link(strOutside, strInstaller));
+                          } },
+        PlantedRow { "LinkToNothing",
+            [](const QString &strInstaller, const QString &strOutside) {
+                ASSERT_TRUE(QFile::link(strOutside + QStringLiteral(".new"), strInstaller));
+            } },
+        PlantedRow { "Folder",
+            [](const QString &strInstaller, const QString &) {
+                ASSERT_TRUE(QDir().mkdir(strInstaller));
+            } },
+        PlantedRow { "Fifo",
+            [](const QString &strInstaller, const QString &) {
+                ASSERT_EQ(::mkfifo(QFile::encodeName(strInstaller).constData(), 0600), 0);
+            } }),
+    [](const ::testing::TestParamInfo<PlantedRow> &row) { return row.param.pszName; });
 
 struct FailedDownloadRow
 {

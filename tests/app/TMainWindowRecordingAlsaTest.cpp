@@ -228,4 +228,38 @@ TEST_F(TMainWindowRecordingAlsaTest, ChoosingAnInputSwitchesTheCodecsInputSource
     EXPECT_EQ(CtlValue("Internal Mic Boost Volume"), 0);
 }
 
+// Without a card, where ALSA's "default" control device offers capture controls (as a sound
+// server's does; here the test plugin), the inputs of the default device are those controls and
+// the level goes to the chosen one.
+TEST_F(TMainWindowRecordingAlsaTest, WithoutACardTheLevelGoesToTheDefaultControlDevice)
+{
+    m_pOverride.reset();
+    if (!ListCaptureSoundDevices().empty())
+        GTEST_SKIP() << "this machine has a sound card: its card's mixer is the default one";
+    AlsaTestConfig::WriteFile(
+        m_dir.path() / "in.raw", AlsaTestConfig::KnownBytes((kBuffers + 16) * kBufferBytes));
+    AlsaTestConfig::WriteUserConfig(
+        AlsaTestConfig::TestCtlDefinition(KORVANTEL_TEST_CTL_PLUGIN, "elements") + "pcm.!default "
+        + AlsaTestConfig::FileCapturePcm(m_dir.path() / "in.raw")
+        + "\nctl.!default { type korvantel_test model \"elements\" key \""
+        + AlsaTestConfig::ConfigHome() + "\" }\n");
+
+    CreateOnCountedSystemDevice();
+    TMainWindow &window = *m_pWindow;
+    ASSERT_EQ(window.cbxAudioDevices()->count(), 1);
+    ASSERT_EQ(window.cbxAudioSources()->count(), 2);
+    EXPECT_EQ(window.cbxAudioSources()->itemText(0), QStringLiteral("Mic"));
+    EXPECT_EQ(window.cbxAudioSources()->itemText(1), QStringLiteral("Capture"));
+    // The first input is chosen, unmuted and set to 50 % of 0..31.
+    EXPECT_EQ(CtlValue("Mic Capture Switch"), 1);
+    EXPECT_EQ(CtlValue("Mic Capture Volume"), 15);
+
+    window.cbxAudioSources()->setCurrentIndex(1);
+    window.cbxAudioSourcesChange();
+    window.InputLevel()->setValue(80);
+    EXPECT_EQ(CtlValue("Capture Volume", 0), 50);
+    EXPECT_EQ(CtlValue("Capture Volume", 1), 50);
+    EXPECT_EQ(CtlValue("Mic Capture Volume"), 15);
+}
+
 } // namespace

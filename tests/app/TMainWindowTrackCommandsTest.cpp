@@ -3,6 +3,7 @@
 #include "editor/TTrackPlayer.h"
 #include "editor/ZWaver.h"
 #include "engine/base/TFileDialog.h"
+#include "engine/base/UtilFuncsFileTypes.h"
 #include "engine/formats/TFixWavFileDlg.h"
 #include "engine/tasks/TTaskDoerDisplay.h"
 #include "platform/memory/MemoryPlayer.h"
@@ -15,9 +16,11 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTableView>
 
+#include <algorithm>
 #include <cerrno>
 #include <deque>
 #include <filesystem>
@@ -293,6 +296,7 @@ struct RenameCase
     QString strTyped;
     QStringList expectedBoxes;
     QStringList expectedFiles;
+    QString strSelected = QStringLiteral("Track003.wav"); // the track selected afterwards
 };
 
 class RenameCommand : public TMainWindowTrackCommandsTest,
@@ -316,6 +320,8 @@ TEST_P(RenameCommand, RenamesOrSaysWhyNot)
     EXPECT_EQ(BoxTexts(), row.expectedBoxes);
     EXPECT_EQ(FilesInTrackDir(), row.expectedFiles);
     EXPECT_EQ(Listed(), row.expectedFiles);
+    const QModelIndex current = m_pWindow->gridFiles()->currentIndex();
+    EXPECT_EQ(m_pWindow->TrackList()->Name(current.row()), row.strSelected);
 }
 
 const QStringList s_vUnrenamed { QStringLiteral("Track003.wav"), QStringLiteral("Track004.wav") };
@@ -327,9 +333,11 @@ INSTANTIATE_TEST_SUITE_P(Rows, RenameCommand,
         RenameCase {
             "OnlyAnExtension", QStringLiteral(".hidden"), { s_strNoAction }, s_vUnrenamed },
         RenameCase { "OtherExtension", QStringLiteral("Take 1.mp3"), {},
-            { QStringLiteral("Take 1.wav"), QStringLiteral("Track004.wav") } },
+            { QStringLiteral("Take 1.wav"), QStringLiteral("Track004.wav") },
+            QStringLiteral("Take 1.wav") },
         RenameCase { "DotInTheName", QStringLiteral("My.Song"), {},
-            { QStringLiteral("My.wav"), QStringLiteral("Track004.wav") } },
+            { QStringLiteral("My.wav"), QStringLiteral("Track004.wav") },
+            QStringLiteral("My.wav") },
         RenameCase { "ExistingName", QStringLiteral("Track004"), { s_strNameUsed }, s_vUnrenamed },
         // The list tells tracks apart without regard to case, so this name is taken too.
         RenameCase { "ExistingNameInOtherCase", QStringLiteral("TRACK004"), { s_strNameUsed },
@@ -416,8 +424,23 @@ TEST_P(ImportCommand, ChoosesTheImportByTheExtension)
     EXPECT_EQ(open.strDefaultExt, QStringLiteral("mp3"));
     EXPECT_EQ(open.strFilter,
         QStringLiteral(
-            "Sound Files (*.wav  *.mp3  *.ogg)|*.wav;*.mp3;*.ogg|Wav Files (*.wav)|"
+            "Sound Files (*.wav  *.mp3  *.mp2  *.mp1  *.ogg)|"
+            "*.wav;*.mp3;*.mp2;*.mp1;*.ogg|Wav Files (*.wav)|"
             "*.wav|Mp3 Files (*.mp3)|*.mp3|Ogg Files (*.ogg)|*.ogg|All Files (*.*)|*.*"));
+    // The dialog's first filter shows every source with an extension that imports, and no other.
+    const QString strShown = TFileDialog::NameFilters(open.strFilter).front();
+    const QStringList vPatterns = strShown.mid(strShown.lastIndexOf(QLatin1Char('(')) + 1)
+                                      .chopped(1)
+                                      .split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    const bool bShown = std::any_of(vPatterns.cbegin(), vPatterns.cend(), [&](const QString &p) {
+        return QRegularExpression::fromWildcard(p, Qt::CaseInsensitive)
+            .match(QFileInfo(strSource).fileName())
+            .hasMatch();
+    });
+    EXPECT_EQ(bShown,
+        UtilFuncs::IsWavFile(strSource) || UtilFuncs::IsMpegFile(strSource)
+            || UtilFuncs::IsOggFile(strSource))
+        << strShown.toStdString();
     const TFileDialog::Request &save = m_vFileRequests[1];
     EXPECT_EQ(save.kind, TFileDialog::Kind::Save);
     EXPECT_EQ(save.strInitialDir, window.TrackDir());
@@ -448,6 +471,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, ImportCommand,
         ImportCase { "Mp3", "song.mp3", Content::Mp3, true, {} },
         // An MPEG extension in any case goes to the MP3 import, which finds Layer III here.
         ImportCase { "Mp2UpperCase", "song.MP2", Content::Mp3, true, {} },
+        ImportCase { "Mp1", "song.mp1", Content::Mp3, true, {} },
         ImportCase { "Ogg", "song.ogg", Content::Ogg, true, {} },
         // The MP3 import is chosen by the name alone, whatever the file holds.
         ImportCase { "WavNamedMp3", "song.mp3", Content::Wav22050Mono, false,

@@ -22,6 +22,8 @@
 
 #include <climits>
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -37,8 +39,8 @@ int RunTips(QWidget *pOwner, const std::function<void(TTipDisplayer &)> &fnAct)
     return (new TTipDisplayer(pOwner))->exec();
 }
 
-// A real click on the first link of the text whose target is written exactly so.
-void ClickLink(THTMLStaticText &text, const QString &strHref)
+// A point inside the first link of the text whose target is written exactly so.
+std::optional<QPointF> LinkPoint(THTMLStaticText &text, const QString &strHref)
 {
     QTextDocument *pDocument = text.document();
     for (QTextBlock block = pDocument->begin(); block.isValid(); block = block.next())
@@ -48,17 +50,38 @@ void ClickLink(THTMLStaticText &text, const QString &strHref)
                 continue;
             QTextCursor cursor(pDocument);
             cursor.setPosition(fragment.position() + 1);
-            const QPointF point = text.cursorRect(cursor).center();
-            const QPointF global = text.viewport()->mapToGlobal(point);
-            QMouseEvent press(QEvent::MouseButtonPress, point, global, Qt::LeftButton,
-                Qt::LeftButton, Qt::NoModifier);
-            QApplication::sendEvent(text.viewport(), &press);
-            QMouseEvent release(QEvent::MouseButtonRelease, point, global, Qt::LeftButton,
-                Qt::NoButton, Qt::NoModifier);
-            QApplication::sendEvent(text.viewport(), &release);
-            return;
+            return text.cursorRect(cursor).center();
         }
     ADD_FAILURE() << "no link to " << strHref.toStdString();
+    return std::nullopt;
+}
+
+void SendMouse(THTMLStaticText &text, QEvent::Type type, const QPointF &point,
+    Qt::MouseButton button, Qt::MouseButtons buttons)
+{
+    QMouseEvent event(
+        type, point, text.viewport()->mapToGlobal(point), button, buttons, Qt::NoModifier);
+    QApplication::sendEvent(text.viewport(), &event);
+}
+
+// A real click on the first link of the text whose target is written exactly so.
+void ClickLink(THTMLStaticText &text, const QString &strHref)
+{
+    const std::optional<QPointF> point = LinkPoint(text, strHref);
+    if (!point)
+        return;
+    SendMouse(text, QEvent::MouseButtonPress, *point, Qt::LeftButton, Qt::LeftButton);
+    SendMouse(text, QEvent::MouseButtonRelease, *point, Qt::LeftButton, Qt::NoButton);
+}
+
+// The texts the text shows in another colour, with that colour.
+std::vector<std::pair<QString, QColor>> Coloured(const THTMLStaticText &text)
+{
+    std::vector<std::pair<QString, QColor>> vColoured;
+    for (const auto &selection : text.extraSelections())
+        vColoured.emplace_back(
+            selection.cursor.selectedText(), selection.format.foreground().color());
+    return vColoured;
 }
 
 class TTipDisplayerTest : public ::testing::Test
@@ -146,6 +169,36 @@ TEST_F(TTipDisplayerTest, PreviousAndNextWrapAround)
         dialog.btnOK()->click();
     });
     EXPECT_EQ(TAppRegistry::GetStartUpTipIndex(), 3);
+}
+
+TEST_F(TTipDisplayerTest, AToolWindowWithoutBorderIconsWhoseLinksTurnRedUnderTheMouse)
+{
+    RunTips(nullptr, [](TTipDisplayer &dialog) {
+        EXPECT_EQ(dialog.windowType(), Qt::Tool);
+        const Qt::WindowFlags flags = dialog.windowFlags();
+        EXPECT_TRUE(flags.testFlag(Qt::CustomizeWindowHint));
+        EXPECT_FALSE(flags.testFlag(Qt::WindowMinimizeButtonHint));
+        EXPECT_FALSE(flags.testFlag(Qt::WindowMaximizeButtonHint));
+        EXPECT_FALSE(flags.testFlag(Qt::WindowCloseButtonHint));
+
+        THTMLStaticText &text = *dialog.htmlTip();
+        text.SetHTMLText(QStringLiteral(
+            "<p>Before <a href=\"HelpKeyword:Burn\">the <b>burn</b> page</a> after</p>"));
+        const std::optional<QPointF> link = LinkPoint(text, QStringLiteral("HelpKeyword:Burn"));
+        ASSERT_TRUE(link);
+        SendMouse(text, QEvent::MouseMove, *link, Qt::NoButton, Qt::NoButton);
+        using Colours = std::vector<std::pair<QString, QColor>>;
+        EXPECT_EQ(
+            Coloured(text), Colours({ { QStringLiteral("the burn page"), QColor(Qt::red) } }));
+        SendMouse(text, QEvent::MouseMove, QPointF(1, link->y()), Qt::NoButton, Qt::NoButton);
+        EXPECT_EQ(Coloured(text), Colours());
+        SendMouse(text, QEvent::MouseMove, *link, Qt::NoButton, Qt::NoButton);
+        EXPECT_EQ(Coloured(text).size(), 1U);
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(text.viewport(), &leave);
+        EXPECT_EQ(Coloured(text), Colours());
+        dialog.reject();
+    });
 }
 
 TEST_F(TTipDisplayerTest, ClosingFreesTheWindow)

@@ -17,6 +17,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -88,6 +89,55 @@ TEST(EffectDialogsTest, VolumeAndSilenceGettersReadWhatTheBoxesHold)
     const double dSeconds = 44101 / 44100.0;
     const TInsertSilenceDlg exact(nullptr, 0, 0, dSeconds);
     EXPECT_EQ(exact.GetSeconds(), dSeconds) << "more decimals than the box shows";
+}
+
+// Types into the box as a user does, replacing or extending what it shows.
+void Type(TExactSpinEdit &spin, const QString &strKeys, bool bReplace)
+{
+    if (bReplace)
+        spin.selectAll();
+    else {
+        QKeyEvent end(QEvent::KeyPress, Qt::Key_End, Qt::NoModifier);
+        QApplication::sendEvent(&spin, &end);
+    }
+    for (const QChar character : strKeys) {
+        const int nKey = character == QLatin1Char('\b') ? static_cast<int>(Qt::Key_Backspace)
+                                                        : static_cast<int>(character.unicode());
+        QKeyEvent press(QEvent::KeyPress, nKey, Qt::NoModifier,
+            character == QLatin1Char('\b') ? QString() : QString(character));
+        QApplication::sendEvent(&spin, &press);
+    }
+}
+
+TEST(EffectDialogsTest, SilenceBoxesTakeAtMostTheirCharacters)
+{
+    struct Row
+    {
+        const char *pszBox;
+        QString strKeys;
+        bool bReplace;
+        QString strShown;
+        double dValue;
+    };
+    // Each typed text would be a value the box takes, were it not too long.
+    const std::vector<Row> vRows = {
+        { "spinHours", QStringLiteral("07"), true, QStringLiteral("0"), 0.0 },
+        { "spinMinutes", QStringLiteral("007"), true, QStringLiteral("00"), 0.0 },
+        { "spinSeconds", QStringLiteral("0.5"), true, QStringLiteral("0."), 0.0 },
+        { "spinSeconds", QStringLiteral("12"), true, QStringLiteral("12"), 12.0 },
+        // What the program shows is longer than the user may type: it stays, it cannot grow,
+        // and it can be shortened.
+        { "spinSeconds", QStringLiteral("0"), false, QStringLiteral("1.500"), 1.5 },
+        { "spinSeconds", QStringLiteral("\b"), false, QStringLiteral("1.50"), 1.5 },
+    };
+    for (const Row &row : vRows) {
+        TInsertSilenceDlg dialog(nullptr, 0, 1, 1.5);
+        auto *pSpin = dialog.findChild<TExactSpinEdit *>(QString::fromLatin1(row.pszBox));
+        ASSERT_NE(pSpin, nullptr) << row.pszBox;
+        Type(*pSpin, row.strKeys, row.bReplace);
+        EXPECT_EQ(pSpin->text(), row.strShown) << row.pszBox << " " << row.strKeys.toStdString();
+        EXPECT_EQ(pSpin->Value(), row.dValue) << row.pszBox << " " << row.strKeys.toStdString();
+    }
 }
 
 TEST(EffectDialogsTest, SidePassFilterCaptionsLimitsAndCoupling)

@@ -91,6 +91,20 @@ TEST_F(TExportTrackDlgTest, ProposesTheTrackNameInTheInitialFolderWithThePagesEx
     EXPECT_EQ(dialog.editSaveAsFile()->text(), QStringLiteral("/x/song.wav"));
 }
 
+// A fixed border: the dialog keeps its size, with or without the track's bar.
+TEST_F(TExportTrackDlgTest, TheDialogCannotBeResized)
+{
+    for (const QString &strTrack : { QStringLiteral("/home/u/Tracks/Track007.wav"), QString() }) {
+        TExportTrackDlg dialog(nullptr, strTrack);
+        dialog.show();
+        const QSize fixed = dialog.size();
+        EXPECT_EQ(dialog.minimumSize(), fixed) << strTrack.toStdString();
+        EXPECT_EQ(dialog.maximumSize(), fixed) << strTrack.toStdString();
+        dialog.resize(fixed + QSize(200, 100));
+        EXPECT_EQ(dialog.size(), fixed) << strTrack.toStdString();
+    }
+}
+
 TEST_F(TExportTrackDlgTest, UnsavedSoundGetsADefaultNameInTheDocumentsFolder)
 {
     // An empty stored folder counts as none.

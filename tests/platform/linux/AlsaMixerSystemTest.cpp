@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -36,8 +38,11 @@ TEST(AlsaMixerSystemTest, MapperProbeGivesACaptureCardOrFails)
     int nMixerId = -7;
     const int nResult = system.GetMixerIdOfWaveInMapper(44100, 2, 16, nMixerId);
     if (system.GetWaveInDeviceCount() == 0) {
-        EXPECT_NE(nResult, 0);
-        EXPECT_EQ(nMixerId, -7);
+        // Only a sound server's default device has a mixer without a card.
+        if (nResult == 0)
+            EXPECT_EQ(nMixerId, AlsaMixerSystem::s_nDefaultControlMixerId);
+        else
+            EXPECT_EQ(nMixerId, -7);
     } else if (nResult == 0) {
         EXPECT_GE(nMixerId, 0);
         EXPECT_LT(nMixerId, static_cast<int>(system.GetWaveInDeviceCount()));
@@ -57,6 +62,52 @@ TEST(AlsaMixerSystemTest, TheDefaultDeviceCountsWithoutCardsWhenItOpens)
     EXPECT_TRUE(system.DefaultDeviceOpensWithoutDevices());
     AlsaTestConfig::DefineDefaultPcm("{ type hw card 97 }");
     EXPECT_FALSE(system.DefaultDeviceOpensWithoutDevices());
+}
+
+// Without a card, a default capture PCM that is no card takes the mixer of the "default"
+// control device, as a sound server's control device offers it, when that mixer has capture
+// controls: here the test plugin; a control device without any gives no mixer.
+TEST(AlsaMixerSystemTest, WithoutCardsTheDefaultControlDeviceIsTheDefaultDevicesMixer)
+{
+    AlsaMixerSystem system;
+    if (system.GetWaveInDeviceCount() != 0)
+        GTEST_SKIP() << "this machine has a sound card: its card's mixer is the default one";
+    TempDir dir;
+    AlsaTestConfig::WriteFile(dir.path() / "in.raw", AlsaTestConfig::KnownBytes(4096));
+    const std::string strDefaultPcm =
+        "pcm.!default " + AlsaTestConfig::FileCapturePcm(dir.path() / "in.raw") + "\n";
+    const std::string strPlugin =
+        AlsaTestConfig::TestCtlDefinition(KORVANTEL_TEST_CTL_PLUGIN, "elements");
+    struct Row
+    {
+        const char *pszName;
+        std::string strDefaultCtl;
+        bool bMixer;
+    };
+    const std::vector<Row> vRows = {
+        { "TestPlugin",
+            "ctl.!default { type korvantel_test model \"elements\" key \""
+                + AlsaTestConfig::ConfigHome() + "\" }\n",
+            true },
+        { "NoControlDevice", "ctl.!default { type hw card 97 }\n", false },
+    };
+    for (const Row &row : vRows) {
+        AlsaTestConfig::WriteUserConfig(strPlugin + strDefaultPcm + row.strDefaultCtl);
+        int nMixerId = -7;
+        const int nResult = system.GetMixerIdOfWaveInMapper(44100, 2, 16, nMixerId);
+        if (!row.bMixer) {
+            EXPECT_NE(nResult, 0) << row.pszName;
+            EXPECT_EQ(nMixerId, -7) << row.pszName;
+            continue;
+        }
+        ASSERT_EQ(nResult, 0) << row.pszName;
+        ASSERT_EQ(nMixerId, AlsaMixerSystem::s_nDefaultControlMixerId);
+        std::unique_ptr<MixerDevice> pMixer;
+        ASSERT_EQ(system.OpenMixer(nMixerId, pMixer), 0);
+        MixerLine destination;
+        ASSERT_EQ(pMixer->GetLineByComponentType(MixerComponentType::DstWaveIn, destination), 0);
+        EXPECT_EQ(destination.nConnections, 2U) << "Mic and Capture";
+    }
 }
 
 } // namespace
