@@ -1,5 +1,6 @@
 #include "editor/TTrackEditDocument.h"
 
+#include "editor/TrackEditPaths.h"
 #include "editor/ZWaver.h"
 #include "engine/base/TAppRegistry.h"
 #include "engine/base/UtilFuncsMessageBoxes.h"
@@ -11,14 +12,11 @@
 
 #include <algorithm>
 
+using TrackEditPaths::EncodedPath;
+
 namespace {
 
 constexpr quint32 s_nPlayerPollInterval = 50;
-
-std::string EncodedPath(const QString &strPath)
-{
-    return QFile::encodeName(strPath).toStdString();
-}
 
 } // namespace
 
@@ -34,6 +32,9 @@ TTrackEditDocument::TTrackEditDocument(
 {
     m_pDigestDoer->AddTask(m_pDigestTask.get());
     m_pWaver->SetUpdateInterval(s_nPlayerPollInterval);
+    // Only a file to load needs a view "to its end"; an empty document rests at 0.
+    if (strInitialFile.isEmpty())
+        m_nViewLast = 0;
 }
 
 TTrackEditDocument::~TTrackEditDocument()
@@ -125,6 +126,7 @@ void TTrackEditDocument::EmptyView()
     m_nViewLast = 0;
     m_nSelFirst = 0;
     m_nSelLast = 0;
+    m_nCursor = 0;
     SetZoomBarRange(0.0, 1.0, 0.0, 1.0);
 }
 

@@ -131,7 +131,7 @@ private:
     };
 
     void LoadFileAs(const QString &strPath, TImport import);
-    // No sound: no columns, frame count, view and selection 0, the zoom bar at 0..1.
+    // No sound: no columns, frame count, view, selection and cursor 0, the zoom bar at 0..1.
     void EmptyView();
     void SaveChain(const QString &strTarget, bool bReload);
     void CallOnChange();

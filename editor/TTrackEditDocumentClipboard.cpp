@@ -1,4 +1,5 @@
 #include "editor/TTrackEditDocument.h"
+#include "editor/TrackEditPaths.h"
 #include "engine/base/TAppRegistry.h"
 
 #include <QDir>
@@ -24,7 +25,7 @@ bool IsOwnTemporaryFile(const QString &strPath)
         return false;
     struct stat status
     { };
-    if (::lstat(QFile::encodeName(strPath).constData(), &status) != 0)
+    if (::lstat(TrackEditPaths::EncodedPath(strPath).c_str(), &status) != 0)
         return false;
     return S_ISREG(status.st_mode) && status.st_uid == ::geteuid();
 }

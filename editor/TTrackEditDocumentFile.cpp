@@ -1,5 +1,7 @@
 #include "editor/TTrackEditDocument.h"
+#include "editor/TrackEditPaths.h"
 #include "editor/ZWaver.h"
+#include "engine/base/ModalResults.h"
 #include "engine/base/TFileDialog.h"
 #include "engine/base/UtilFuncsFileTypes.h"
 #include "engine/base/UtilFuncsMessageBoxes.h"
@@ -20,11 +22,11 @@
 
 #include <unistd.h>
 
+using TrackEditPaths::DecodedPath;
+using TrackEditPaths::EncodedPath;
+
 namespace {
 
-constexpr int s_nChainSucceeded = 1;
-constexpr int s_nAnswerYes = 6;
-constexpr int s_nAnswerCancel = 2;
 constexpr std::int32_t s_nTrackRate = 44100;
 constexpr std::int32_t s_nTrackChannels = 2;
 constexpr std::int32_t s_nTrackBits = 16;
@@ -33,16 +35,6 @@ const char *const s_pszSourceFile = "SourceFile";
 const char *const s_pszSoundFile = "SoundFile";
 const char *const s_pszSaveFile = "SaveFile";
 const char *const s_pszAliasFile = "AliasFile";
-
-std::string EncodedPath(const QString &strPath)
-{
-    return QFile::encodeName(strPath).toStdString();
-}
-
-QString DecodedPath(const std::string &path)
-{
-    return QFile::decodeName(QByteArray::fromStdString(path));
-}
 
 void Notify(QWidget *pOwner, const QString &strHtml)
 {
@@ -98,7 +90,7 @@ void TTrackEditDocument::LoadFileAs(const QString &strPath, TImport import)
         AddImportTask(dialog, strPath, import == TImport::Wav);
         const int nResult = dialog.Execute();
         const QString strSound = DecodedPath(pStore->GetString(s_pszSoundFile, std::string()));
-        if (nResult == s_nChainSucceeded && !strSound.isEmpty()) {
+        if (nResult == ModalResult::Ok && !strSound.isEmpty()) {
             m_pUndoList->append(strSound);
             m_nUndoIndex = 0;
             m_strFilePath = strPath;
@@ -155,7 +147,7 @@ void TTrackEditDocument::SaveChain(const QString &strTarget, bool bReload)
     const TTaskDeleteFilePtr pDelete = new TTaskDeleteFile(s_pszSaveFile);
     pDialog->AddTask(pDelete.get());
     pDialog->AddTask(new TTaskRenameFile(s_pszAliasFile, s_pszSaveFile));
-    if (pDialog->Execute() != s_nChainSucceeded) {
+    if (pDialog->Execute() != ModalResult::Ok) {
         // The alias task claims its name by creating the file. While the target still stands
         // the alias is a leftover to remove; once the target is deleted, it holds the only
         // complete copy of the saved sound and stays.
@@ -181,9 +173,9 @@ bool TTrackEditDocument::SavePrompt(bool bReload)
         QStringLiteral("Would you like to save the changes to:<br><br>'")
             + GetFilePath().toHtmlEscaped() + QStringLiteral("' ?"),
         QStringLiteral("Confirm"));
-    if (nAnswer == s_nAnswerCancel)
+    if (nAnswer == ModalResult::Cancel)
         return false;
-    if (nAnswer == s_nAnswerYes) {
+    if (nAnswer == ModalResult::Yes) {
         SaveFileAs(bReload);
         return !FSomeChange;
     }

@@ -3,6 +3,7 @@
 #include "editor/TBufferPaint.h"
 #include "editor/TZoomler.h"
 #include "editor/ZWaver.h"
+#include "engine/base/UtilFuncsHelp.h"
 #include "engine/base/ZLog.h"
 #include "platform/settings/ComponentStateStore.h"
 
@@ -30,6 +31,9 @@ constexpr int s_nTimerInterval = 250;
 constexpr int s_nStartVolume = 75;
 constexpr int s_nTimeScaleHeight = 36;
 const QColor s_formColour(234, 234, 234);
+constexpr int s_nHelpContext = 650;
+constexpr int s_nMenuBarHelpContext = 675;
+constexpr int s_nToolbarHelpContext = 687;
 
 QKeySequence Keys(QKeyCombination combination)
 {
@@ -47,6 +51,7 @@ TTrackEditFrame::TTrackEditFrame(QWidget *pOwner, const QString &strInitialFile,
     setPalette(palette);
     setAutoFillBackground(true);
     setFocusPolicy(Qt::StrongFocus);
+    UtilFuncs::SetHelpContext(this, s_nHelpContext);
     CreateActions();
     CreateMenusAndToolbar();
     CreateDisplays();
@@ -207,6 +212,7 @@ void TTrackEditFrame::CreateMenusAndToolbar()
     m_pMenuBar = new QMenuBar(this);
     m_pMenuBar->setObjectName(QStringLiteral("TBXMenuBar"));
     m_pMenuBar->setNativeMenuBar(false);
+    UtilFuncs::SetHelpContext(m_pMenuBar, s_nMenuBarHelpContext);
     const auto addItems = [this](QMenu *pMenu, const QStringList &vNames) {
         for (const QString &strName : vNames) {
             if (strName == QLatin1String("|"))
@@ -234,6 +240,7 @@ void TTrackEditFrame::CreateMenusAndToolbar()
     m_pToolbar = new QToolBar(this);
     m_pToolbar->setObjectName(QStringLiteral("TBXToolbar"));
     m_pToolbar->setFocusPolicy(Qt::NoFocus);
+    UtilFuncs::SetHelpContext(m_pToolbar, s_nToolbarHelpContext);
     const struct
     {
         const char *pszName;

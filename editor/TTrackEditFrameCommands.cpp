@@ -2,14 +2,14 @@
 
 #include "editor/TTrackEditFrame.h"
 #include "editor/TTrackEditor.h"
+#include "editor/TrackEditPaths.h"
 #include "editor/ZWaver.h"
+#include "engine/base/ModalResults.h"
 #include "engine/base/UtilFuncsMessageBoxes.h"
 #include "engine/tasks/TTaskCopySound.h"
 #include "engine/tasks/TTaskDoerDisplay.h"
 #include "engine/tasks/TTaskFormatEmptySndFile.h"
 #include "engine/tasks/TTaskMakeTempFile.h"
-
-#include <QFile>
 
 #include <algorithm>
 #include <utility>
@@ -17,20 +17,8 @@
 namespace {
 
 using TrackEditChains::TStep;
-
-constexpr int s_nChainSucceeded = 1;
-constexpr int s_nAnswerYes = 6;
-constexpr int s_nAnswerCancel = 2;
-
-std::string EncodedPath(const QString &strPath)
-{
-    return QFile::encodeName(strPath).toStdString();
-}
-
-QString DecodedPath(const std::string &path)
-{
-    return QFile::decodeName(QByteArray::fromStdString(path));
-}
+using TrackEditPaths::DecodedPath;
+using TrackEditPaths::EncodedPath;
 
 TTaskPtr TaskOf(const TStep &step)
 {
@@ -116,7 +104,7 @@ bool TTrackEditFrame::RunChain(TTaskDoerDisplay &dialog, const TrackEditChains::
     for (const TTaskPtr &pTask : vAdded)
         dialog.AddTask(pTask.get());
     const TChainRunning running(m_bChainRunning);
-    return dialog.Execute() == s_nChainSucceeded;
+    return dialog.Execute() == ModalResult::Ok;
 }
 
 bool TTrackEditFrame::RunSelectionChain(const QString &strCaption, const TMiddleTasks &fnMiddle,
@@ -264,21 +252,8 @@ void TTrackEditFrame::actRedoClick()
 
 void TTrackEditFrame::actNewClick()
 {
-    if (RefuseBusy())
+    if (RefuseBusy() || !SavePrompt(true))
         return;
-    if (FSomeChange) {
-        const int nAnswer = UtilFuncs::AskYesNoCancel(this,
-            QStringLiteral("Would you like to save the changes to:<br><br>'")
-                + GetFilePath().toHtmlEscaped() + QStringLiteral("' ?"),
-            QStringLiteral("Confirm"));
-        if (nAnswer == s_nAnswerCancel)
-            return;
-        if (nAnswer == s_nAnswerYes) {
-            SaveFileAs(true);
-            if (FSomeChange)
-                return;
-        }
-    }
     LoadFile(QString());
     GetDigests();
 }
@@ -308,11 +283,8 @@ void TTrackEditFrame::actSaveAsClick()
 
 void TTrackEditFrame::actSelectAllClick()
 {
-    m_nSelFirst = 0;
-    m_nSelLast = m_nFrameCount - 1;
-    m_nViewFirst = 0;
-    m_nViewLast = m_nFrameCount - 1;
-    m_nCursor = m_nFrameCount - 1;
+    const std::int64_t nLast = TrackEditPositions::LastFrame(m_nFrameCount);
+    SetPositions({ 0, nLast, nLast, 0, nLast });
     GetDigests();
 }
 
@@ -321,6 +293,10 @@ void TTrackEditFrame::actSelectVisibleExecute()
     m_nSelFirst = m_nViewFirst;
     m_nSelLast = m_nViewLast;
     m_nCursor = m_nViewLast;
+    // A view not yet read from the sound ("to its end") selects nothing outside it.
+    TrackEditPositions::TPositions pos = Positions();
+    TrackEditPositions::ClampSelection(pos, m_nFrameCount);
+    SetPositions(pos);
     RepaintDisplays();
     UpdateActions();
 }

@@ -1,6 +1,7 @@
 // The Effects menu, the hidden second-derivative command, Export As and the screenshot layout.
 
 #include "editor/TTrackEditFrame.h"
+#include "editor/TrackEditView.h"
 #include "engine/base/ModalResults.h"
 #include "engine/effects/TBandPassFilterDlg.h"
 #include "engine/effects/TChangeVolumeDlg.h"
@@ -123,7 +124,7 @@ void TTrackEditFrame::actInsertSilenceExecute()
         return;
     const std::int64_t nFrames = dialog.GetHours() * s_nFramesPerHour
         + dialog.GetMinutes() * s_nFramesPerMinute
-        + static_cast<std::int64_t>(dialog.GetSeconds() * s_dRate);
+        + TrackEditView::Trunc(dialog.GetSeconds() * s_dRate);
     if (nFrames <= 0)
         return;
     const TrackEditChains::TPositions before = Positions();

@@ -8,11 +8,7 @@ using TrackEditNavigation::TAction;
 TrackEditNavigation::TState TTrackEditFrame::NavigationState() const
 {
     TrackEditNavigation::TState state;
-    state.nCursor = m_nCursor;
-    state.nSelFirst = m_nSelFirst;
-    state.nSelLast = m_nSelLast;
-    state.nViewFirst = m_nViewFirst;
-    state.nViewLast = m_nViewLast;
+    static_cast<TrackEditPositions::TPositions &>(state) = Positions();
     state.nFrameCount = m_nFrameCount;
     const double dSpan = m_pZoomler->Finish() - m_pZoomler->Start();
     // A display without width counts as one pixel wide.
@@ -29,11 +25,7 @@ void TTrackEditFrame::ApplyNavigation(TAction action)
     const TrackEditNavigation::TFollowUp followUp = TrackEditNavigation::Navigate(action, state);
     if (followUp == TrackEditNavigation::TFollowUp::Nothing)
         return;
-    m_nCursor = state.nCursor;
-    m_nSelFirst = state.nSelFirst;
-    m_nSelLast = state.nSelLast;
-    m_nViewFirst = state.nViewFirst;
-    m_nViewLast = state.nViewLast;
+    SetPositions(state);
     if (followUp == TrackEditNavigation::TFollowUp::GetDigests)
         GetDigests();
     else {

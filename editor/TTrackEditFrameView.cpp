@@ -3,6 +3,7 @@
 #include "editor/TBufferPaint.h"
 #include "editor/TTrackEditFrame.h"
 #include "editor/TZoomler.h"
+#include "editor/TrackEditPaths.h"
 #include "editor/TrackEditView.h"
 #include "editor/ZWaver.h"
 #include "engine/base/FileStream.h"
@@ -12,13 +13,14 @@
 #include "engine/wave/WaveFileUtils.h"
 
 #include <QAction>
-#include <QFile>
 #include <QFontMetrics>
 #include <QPainter>
 
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+
+using TrackEditView::Trunc;
 
 namespace {
 
@@ -33,11 +35,6 @@ constexpr double s_dFullScale = 32767.0;
 constexpr int s_nTrackChannels = 2;
 constexpr int s_nTrackBits = 16;
 constexpr std::uint32_t s_nTrackRate = 44100;
-
-std::int64_t Trunc(double d)
-{
-    return static_cast<std::int64_t>(d);
-}
 
 // One vertical stroke of a column and the links that keep a steep waveform continuous.
 struct TLane
@@ -72,7 +69,7 @@ std::int64_t TTrackEditFrame::SoundFileFrames(const QString &strPath)
     if (strPath.isEmpty())
         return -1;
     const std::unique_ptr<FileStream> pStream =
-        FileStream::Open(QFile::encodeName(strPath).toStdString(), FileStream::Mode::ReadOnly);
+        FileStream::Open(TrackEditPaths::EncodedPath(strPath), FileStream::Mode::ReadOnly);
     if (!pStream)
         return -1;
     std::int64_t nDataOffset = 0;
@@ -117,15 +114,17 @@ void TTrackEditFrame::RepaintDisplays()
 void TTrackEditFrame::GetDigests()
 {
     // A view asked of a sound that is now shorter (after an Undo) keeps its span but ends at
-    // the sound's last frame; -1 still means "to the end".
+    // the sound's last frame (0 in an empty one); -1 still means "to the end".
     const std::int64_t nFrames = SoundFileFrames(GetCurrentSoundFile());
-    if (nFrames > 0 && m_nViewLast != -1) {
+    if (nFrames >= 0 && m_nViewLast != -1) {
         const std::int64_t nSpan = std::max<std::int64_t>(m_nViewLast - m_nViewFirst, 0);
         if (m_nViewLast > nFrames - 1) {
             m_nViewLast = nFrames - 1;
             m_nViewFirst = std::max<std::int64_t>(m_nViewLast - nSpan, 0);
         }
-        m_nViewFirst = std::clamp<std::int64_t>(m_nViewFirst, 0, m_nViewLast);
+        TrackEditPositions::TPositions pos = Positions();
+        TrackEditPositions::ClampView(pos, nFrames);
+        SetPositions(pos);
     }
     TTrackEditDocument::GetDigests();
     m_bOverviewDone = GetCurrentSoundFile().isEmpty();
@@ -135,11 +134,9 @@ void TTrackEditFrame::GetDigests()
 
 void TTrackEditFrame::ClampPositionsToSound(std::int64_t nFrames)
 {
-    TrackEditChains::TPositions pos = TrackEditChains::ClampedSelection(Positions(), nFrames);
+    TrackEditPositions::TPositions pos = TrackEditChains::ClampedSelection(Positions(), nFrames);
     pos.nCursor = std::clamp<std::int64_t>(pos.nCursor, 0, std::max<std::int64_t>(nFrames, 0));
-    pos.nViewLast =
-        std::clamp<std::int64_t>(pos.nViewLast, 0, std::max<std::int64_t>(nFrames - 1, 0));
-    pos.nViewFirst = std::clamp<std::int64_t>(pos.nViewFirst, 0, pos.nViewLast);
+    TrackEditPositions::ClampView(pos, nFrames);
     SetPositions(pos);
 }
 
@@ -190,12 +187,9 @@ void TTrackEditFrame::OnTaskProgress(WParam nTaskId)
 
 void TTrackEditFrame::ClampSelectionAndView()
 {
-    TrackEditNavigation::TState state = NavigationState();
-    TrackEditNavigation::ClampSelectionAndView(state);
-    m_nSelFirst = state.nSelFirst;
-    m_nSelLast = state.nSelLast;
-    m_nViewFirst = state.nViewFirst;
-    m_nViewLast = state.nViewLast;
+    TrackEditPositions::TPositions pos = Positions();
+    TrackEditPositions::ClampSelectionAndView(pos, m_nFrameCount);
+    SetPositions(pos);
 }
 
 void TTrackEditFrame::WavDisplayPaint(TBufferPaint &sender, bool &)

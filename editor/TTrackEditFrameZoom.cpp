@@ -8,14 +8,7 @@
 
 #include <QSlider>
 
-namespace {
-
-std::int64_t Trunc(double d)
-{
-    return static_cast<std::int64_t>(d);
-}
-
-} // namespace
+using TrackEditView::Trunc;
 
 void TTrackEditFrame::SetViewFromZoomBar()
 {
@@ -94,12 +87,9 @@ void TTrackEditFrame::WavDisplayMouseUp(int x)
     m_nSelLast = TrackEditView::FrameAtPixel(
         m_pZoomler->Start(), m_pZoomler->Finish(), m_pWavDisplay->width(), x);
     m_nCursor = m_nSelLast;
-    if (m_nSelLast < m_nSelFirst)
-        std::swap(m_nSelFirst, m_nSelLast);
-    if (m_nSelFirst < 0)
-        m_nSelFirst = 0;
-    if (m_nSelLast >= m_nFrameCount)
-        m_nSelLast = m_nFrameCount - 1;
+    TrackEditPositions::TPositions pos = Positions();
+    TrackEditPositions::ClampSelection(pos, m_nFrameCount);
+    SetPositions(pos);
     RepaintDisplays();
     UpdateActions();
 }

@@ -1,6 +1,7 @@
 #include "editor/TTrackEditor.h"
 
 #include "editor/TTrackEditFrame.h"
+#include "engine/base/UtilFuncsHelp.h"
 
 #include <QCloseEvent>
 #include <QFileInfo>
@@ -9,6 +10,7 @@
 namespace {
 
 const QSize s_designedSize(596, 294);
+constexpr int s_nHelpContext = 650;
 
 } // namespace
 
@@ -19,6 +21,7 @@ TTrackEditor::TTrackEditor(QWidget *pOwner, const QString &strPath, Player *pPla
     setWindowTitle(QStringLiteral("Track Editor"));
     setAttribute(Qt::WA_DeleteOnClose);
     resize(s_designedSize);
+    UtilFuncs::SetHelpContext(this, s_nHelpContext);
     // Owned, not parented: a child window would be kept above its owner and share its
     // task-bar entry.
     if (pOwner)

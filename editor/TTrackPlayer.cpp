@@ -1,8 +1,10 @@
 #include "editor/TTrackPlayer.h"
 
+#include "editor/TrackEditView.h"
 #include "editor/ZWaver.h"
 #include "engine/base/FormFace.h"
 #include "engine/base/ModalResults.h"
+#include "engine/base/UtilFuncsHelp.h"
 #include "engine/base/UtilFuncsMessageBoxes.h"
 #include "platform/audio/Player.h"
 #include "platform/settings/ComponentStateStore.h"
@@ -17,7 +19,6 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <cmath>
 
 namespace {
 
@@ -80,7 +81,7 @@ void TTrackPlayer::CreateControls()
 {
     setObjectName(QStringLiteral("TrackPlayer"));
     setWindowTitle(QStringLiteral("Track Player"));
-    setProperty("HelpContext", s_nHelpContext);
+    UtilFuncs::SetHelpContext(this, s_nHelpContext);
     FormFace::ApplyFormFace(this);
 
     m_pActPlay = NewAction(this, QStringLiteral("actPlay"), QStringLiteral("Play"),
@@ -184,8 +185,8 @@ void TTrackPlayer::ZWaverPosition()
     if (nLength <= 0)
         return;
     const std::int64_t nPosition = std::max<std::int64_t>(m_pZWaver->GetWavePosition(), 0);
-    m_pSlidePosition->setValue(static_cast<int>(
-        std::trunc(static_cast<double>(nPosition) / static_cast<double>(nLength) * 1000)));
+    m_pSlidePosition->setValue(static_cast<int>(TrackEditView::Trunc(
+        static_cast<double>(nPosition) / static_cast<double>(nLength) * 1000)));
 }
 
 void TTrackPlayer::ZWaverVolume()
@@ -219,8 +220,8 @@ void TTrackPlayer::slidePositionMouseDown()
 void TTrackPlayer::slidePositionMouseUp()
 {
     const std::int64_t nLength = m_pZWaver->GetWaveLength();
-    auto nPosition = static_cast<std::int64_t>(
-        std::trunc(static_cast<double>(nLength) * (m_pSlidePosition->value() * 0.001)));
+    std::int64_t nPosition =
+        TrackEditView::Trunc(static_cast<double>(nLength) * (m_pSlidePosition->value() * 0.001));
     // The slider's last step is the sound's end, one past its last frame; played from there
     // nothing would be heard, so it stands for the last frame.
     if (nLength > 0)

@@ -53,6 +53,12 @@ void TZoomler::SetStep(double dStep)
     m_dStep = std::max(dStep, 1.0);
 }
 
+double TZoomler::SmallestSpan() const
+{
+    // A sound shorter than the display is narrower than MinSpan: the whole bar is the least.
+    return std::min(m_dMinSpan, m_dMax - m_dMin);
+}
+
 void TZoomler::Clamp()
 {
     const double dWhole = m_dMax - m_dMin;
@@ -121,10 +127,13 @@ void TZoomler::mouseMoveEvent(QMouseEvent *pEvent)
         return;
     }
     if (m_drag == TDrag::StartEdge) {
-        const double dStart = std::clamp(m_dGrabStart + dDelta, m_dMin, m_dFinish - m_dMinSpan);
+        // Rounding must not let a bound cross the other.
+        const double dHighest = std::max(m_dFinish - SmallestSpan(), m_dMin);
+        const double dStart = std::clamp(m_dGrabStart + dDelta, m_dMin, dHighest);
         SetView(dStart, m_dFinish);
     } else {
-        const double dFinish = std::clamp(m_dGrabFinish + dDelta, m_dStart + m_dMinSpan, m_dMax);
+        const double dLowest = std::min(m_dStart + SmallestSpan(), m_dMax);
+        const double dFinish = std::clamp(m_dGrabFinish + dDelta, dLowest, m_dMax);
         SetView(m_dStart, dFinish);
     }
     emit OnZooming(this);

@@ -53,6 +53,7 @@ private:
     };
 
     void Clamp();
+    [[nodiscard]] double SmallestSpan() const;
     [[nodiscard]] double ValueAt(double x) const;
     [[nodiscard]] double XOf(double dValue) const;
 

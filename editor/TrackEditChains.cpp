@@ -44,14 +44,6 @@ std::int64_t TailFrames(const TPositions &sel, std::int64_t nFrameCount)
     return sel.nSelLast < nFrameCount - 1 ? nFrameCount - 1 - sel.nSelLast : 0;
 }
 
-// A view of a sound of nFrames frames: its last frame inside the sound, its first not after it.
-void ClampView(TPositions &pos, std::int64_t nFrames)
-{
-    pos.nViewLast =
-        std::clamp<std::int64_t>(pos.nViewLast, 0, std::max<std::int64_t>(nFrames - 1, 0));
-    pos.nViewFirst = std::clamp<std::int64_t>(pos.nViewFirst, 0, pos.nViewLast);
-}
-
 } // namespace
 
 bool IsValidRange(const TPositions &pos, std::int64_t nFrameCount)
@@ -89,13 +81,10 @@ TPlan PlanDelete(const TPositions &pos, std::int64_t nFrameCount)
 
     // The first frame after the range, or the new last frame when nothing followed it; an
     // empty sound keeps everything at 0.
-    std::int64_t nPosition = sel.nSelFirst;
-    if (nPosition >= nNew)
-        nPosition = nNew - 1;
-    nPosition = std::max<std::int64_t>(nPosition, 0);
+    const std::int64_t nPosition = std::min(sel.nSelFirst, TrackEditPositions::LastFrame(nNew));
     plan.after = pos;
     plan.after.nSelFirst = plan.after.nSelLast = plan.after.nCursor = nPosition;
-    ClampView(plan.after, nNew);
+    TrackEditPositions::ClampView(plan.after, nNew);
     return plan;
 }
 
@@ -123,11 +112,6 @@ TPlan PlanPaste(
     const auto middle = std::find_if(plan.vSteps.begin(), plan.vSteps.end(),
         [](const TStep &step) { return step.kind == TStep::Kind::Middle; });
     *middle = Copy(s_pszPasteFile, 0, -1, s_pszNewSoundFile, bHasSound);
-    const TPositions sel = bHasSound ? ClampedSelection(pos, nFrameCount) : TPositions {};
-    const std::int64_t nDest = (sel.nSelFirst > 0 ? sel.nSelFirst : 0) + nClipFrames;
-    TPositions before = pos;
-    before.nSelFirst = sel.nSelFirst;
-    plan.after = AfterReplacement(before, nDest, plan.nNewFrameCount);
     return plan;
 }
 
@@ -162,7 +146,7 @@ TPositions AfterReplacement(
     after.nSelFirst = after.nSelLast = after.nCursor = nDestFrameCount;
     if (after.nViewLast < nDestFrameCount)
         after.nViewLast = nDestFrameCount;
-    ClampView(after, nNewFrameCount);
+    TrackEditPositions::ClampView(after, nNewFrameCount);
     return after;
 }
 

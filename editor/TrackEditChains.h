@@ -1,5 +1,7 @@
 #pragma once
 
+#include "editor/TrackEditPositions.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -40,22 +42,13 @@ struct TStep
 };
 using t_vecSteps = std::vector<TStep>;
 
-struct TPositions
-{
-    std::int64_t nSelFirst = 0;
-    std::int64_t nSelLast = 0;
-    std::int64_t nCursor = 0;
-    std::int64_t nViewFirst = 0;
-    std::int64_t nViewLast = 0;
-
-    friend bool operator==(const TPositions &, const TPositions &) = default;
-};
+using TPositions = TrackEditPositions::TPositions;
 
 struct TPlan
 {
     t_vecSteps vSteps;
     std::int64_t nNewFrameCount = 0; // frames of the new sound
-    TPositions after; // where the positions stand once the chain succeeded
+    TPositions after; // where the positions stand once the chain succeeded (Delete, Cut)
 };
 
 // A selection of at least two frames in a sound that has frames.
@@ -73,6 +66,7 @@ struct TPlan
 // Cut: the selection to "CutSoundFile", then Delete.
 [[nodiscard]] TPlan PlanCut(const TPositions &pos, std::int64_t nFrameCount);
 // Paste of nClipFrames frames over the selection; bHasSound false pastes into an empty document.
+// The positions afterwards depend on what the paste copy wrote: AfterReplacement.
 [[nodiscard]] TPlan PlanPaste(
     const TPositions &pos, std::int64_t nFrameCount, bool bHasSound, std::int64_t nClipFrames);
 // A command that replaces the selection with what its middle tasks write (nMiddleFrames

@@ -1,8 +1,12 @@
 #include "editor/TrackEditNavigation.h"
 
+#include "editor/TrackEditView.h"
+
 #include <algorithm>
 
 namespace TrackEditNavigation {
+
+using TrackEditView::Trunc;
 
 namespace {
 
@@ -41,15 +45,10 @@ bool IsLeftGoing(TMove move)
     return move == TMove::Left || move == TMove::PageLeft || move == TMove::Home;
 }
 
-std::int64_t Trunc(double d)
-{
-    return static_cast<std::int64_t>(d);
-}
-
 // Where a cursor moved right stops; an empty sound keeps it at 0.
 std::int64_t LastCursor(const TState &s)
 {
-    return std::max<std::int64_t>(s.nFrameCount - 1, 0);
+    return TrackEditPositions::LastFrame(s.nFrameCount);
 }
 
 void ApplySelectionRule(TFamily family, TMove move, TState &s, std::int64_t nOld)
@@ -195,14 +194,7 @@ TFollowUp Scroll(TMove move, TState &s)
 
 void ClampSelectionAndView(TState &s)
 {
-    if (s.nSelFirst > s.nSelLast)
-        std::swap(s.nSelFirst, s.nSelLast);
-    // The end of the sound first, then 0: an empty sound leaves 0, never -1.
-    const std::int64_t nLastFrame = s.nFrameCount - 1;
-    s.nSelFirst = std::max<std::int64_t>(std::min(s.nSelFirst, nLastFrame), 0);
-    s.nSelLast = std::max<std::int64_t>(std::min(s.nSelLast, nLastFrame), 0);
-    s.nViewLast = std::max<std::int64_t>(std::min(s.nViewLast, nLastFrame), 0);
-    s.nViewFirst = std::clamp<std::int64_t>(s.nViewFirst, 0, s.nViewLast);
+    TrackEditPositions::ClampSelectionAndView(s, s.nFrameCount);
 }
 
 TFollowUp Navigate(TAction action, TState &state)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "editor/TrackEditPositions.h"
+
 #include <cstdint>
 
 // The editor's keyboard navigation worked out on plain positions: the cursor, selection and
@@ -8,13 +10,8 @@
 // inclusive.
 namespace TrackEditNavigation {
 
-struct TState
+struct TState : TrackEditPositions::TPositions
 {
-    std::int64_t nCursor = 0;
-    std::int64_t nSelFirst = 0;
-    std::int64_t nSelLast = 0;
-    std::int64_t nViewFirst = 0;
-    std::int64_t nViewLast = 0;
     std::int64_t nFrameCount = 0;
     double dPixelStep = 1.0; // frames one pixel of the display shows
     double dPageStep = 1.0; // frames the display shows

@@ -18,11 +18,10 @@ constexpr std::int64_t s_nLongestTick = std::int64_t(1) << 36;
 
 std::int64_t FrameAtPixel(double dStart, double dFinish, int nWidth, int x)
 {
-    const auto nStart = static_cast<std::int64_t>(dStart);
+    const std::int64_t nStart = Trunc(dStart);
     if (nWidth <= 0)
         return nStart;
-    return static_cast<std::int64_t>(
-        static_cast<double>(nStart) + x * ((dFinish - dStart) / nWidth));
+    return Trunc(static_cast<double>(nStart) + x * ((dFinish - dStart) / nWidth));
 }
 
 TTicks TickInterval(double dFramesPerPixel, int nReferenceWidth)
@@ -40,12 +39,6 @@ TTicks TickInterval(double dFramesPerPixel, int nReferenceWidth)
         ticks.dFrames = static_cast<double>(ticks.nMilliseconds) * s_dFramesPerMillisecond;
     }
     return ticks;
-}
-
-std::uint32_t ColumnCount(int nWidth, std::int64_t nFrameCount)
-{
-    const std::int64_t nColumns = std::min<std::int64_t>(std::max(nWidth, 0), nFrameCount);
-    return static_cast<std::uint32_t>(std::max<std::int64_t>(nColumns, 0));
 }
 
 std::int64_t ZoomStep(std::int64_t nViewFirst, std::int64_t nViewLast, int nWidth)

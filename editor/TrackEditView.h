@@ -7,6 +7,12 @@
 // values in frames, W the display's width in pixels.
 namespace TrackEditView {
 
+// Truncation towards zero, as every frame and pixel computation of the editor uses it.
+[[nodiscard]] constexpr std::int64_t Trunc(double d)
+{
+    return static_cast<std::int64_t>(d);
+}
+
 // The frame under pixel x; a display without width shows trunc(Start) everywhere.
 [[nodiscard]] std::int64_t FrameAtPixel(double dStart, double dFinish, int nWidth, int x);
 
@@ -18,9 +24,6 @@ struct TTicks
     double dFrames = 0.0;
 };
 [[nodiscard]] TTicks TickInterval(double dFramesPerPixel, int nReferenceWidth);
-
-// Columns of a digest: one per pixel, never more than the sound has frames.
-[[nodiscard]] std::uint32_t ColumnCount(int nWidth, std::int64_t nFrameCount);
 
 // The zoom bar's scroll step: the frames one pixel shows, at least 1.
 [[nodiscard]] std::int64_t ZoomStep(std::int64_t nViewFirst, std::int64_t nViewLast, int nWidth);

@@ -1,9 +1,9 @@
 #include "editor/ZWaver.h"
 
+#include "editor/TrackEditPaths.h"
 #include "platform/audio/Player.h"
 #include "platform/audio/PlayerError.h"
 
-#include <QFile>
 #include <QThread>
 
 #include <algorithm>
@@ -40,7 +40,7 @@ void ZWaver::OpenDevice(const QString &strPath)
         CloseDevice();
     } else if (!IsDeviceOpen() || strPath != m_strFileName) {
         CloseDevice();
-        const std::string strFile = QFile::encodeName(strPath).toStdString();
+        const std::string strFile = TrackEditPaths::EncodedPath(strPath);
         std::string strAlias;
         Player::OpenResult result;
         do {

@@ -31,6 +31,7 @@ public:
     using TTrackEditFrame::m_bCombined;
     using TTrackEditFrame::m_nCursor;
     using TTrackEditFrame::m_nFrameCount;
+    using TTrackEditFrame::m_nSeekPos;
     using TTrackEditFrame::m_nSelFirst;
     using TTrackEditFrame::m_nSelLast;
     using TTrackEditFrame::m_nUndoIndex;

@@ -6,6 +6,7 @@
 #include "engine/effects/TSidePassFilterDlg.h"
 #include "engine/effects/TSoftEdgePanel.h"
 #include "engine/formats/TExportTrackDlg.h"
+#include "engine/tasks/TTaskDoerDisplay.h"
 #include "tests/app/ModalDriver.h"
 #include "tests/editor/EditorFixture.h"
 
@@ -14,8 +15,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolBar>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <memory>
 
@@ -46,6 +50,17 @@ protected:
         }
         WavTestBytes::Store(path, bytes);
         return path;
+    }
+
+    // The Insert Silence dialog that the next command opens: it offers h:m:s and is accepted.
+    static void AcceptSilenceAsOffered(int nHours, int nMinutes, double dSeconds)
+    {
+        WhenModal<TInsertSilenceDlg>([=](TInsertSilenceDlg &dialog) {
+            EXPECT_EQ(dialog.GetHours(), nHours);
+            EXPECT_EQ(dialog.GetMinutes(), nMinutes);
+            EXPECT_EQ(dialog.GetSeconds(), dSeconds);
+            dialog.OK()->click();
+        });
     }
 };
 
@@ -173,12 +188,7 @@ TEST_F(TrackEditFrameEffects, InsertSilenceReplacesTheSelectionAndPlacesTheCurso
     TestFrame &frame = Open(path, 100000);
     Select(frame, 1000, 1000 + 66150);
     // 66,150 frames: 0 h, 0 min, 1.5 s; accepted as offered.
-    WhenModal<TInsertSilenceDlg>([](TInsertSilenceDlg &dialog) {
-        EXPECT_EQ(dialog.GetHours(), 0);
-        EXPECT_EQ(dialog.GetMinutes(), 0);
-        EXPECT_EQ(dialog.GetSeconds(), 1.5);
-        dialog.OK()->click();
-    });
+    AcceptSilenceAsOffered(0, 0, 1.5);
     frame.actInsertSilenceExecute();
     const std::uint32_t nTail = 100000 - 67151;
     EXPECT_EQ(Sound(frame),
@@ -207,6 +217,93 @@ TEST_F(TrackEditFrameEffects, InsertSilenceReplacesTheSelectionAndPlacesTheCurso
     Select(frame, 10, 10);
     frame.actInsertSilenceExecute();
     EXPECT_EQ(frame.m_pUndoList->size(), nHistory);
+}
+
+// 2,712,150 frames are 1 min 1.5 s.
+TEST_F(TrackEditFrameEffects, InsertSilenceOverAMinuteAndAHalfSecond)
+{
+    const std::string path = dir.file("tracks/Long.wav");
+    TaskTestFiles::WriteTrack(path, 2713151, 7);
+    TestFrame &frame = Open(path, 2713151);
+    Select(frame, 1000, 2713150);
+    AcceptSilenceAsOffered(0, 1, 1.5);
+    frame.actInsertSilenceExecute();
+    const Bytes sound = Sound(frame);
+    ASSERT_EQ(sound.size(), 44u + 4 * (1000u + 2712150u));
+    EXPECT_EQ(Bytes(sound.begin(), sound.begin() + 44 + 4000),
+        Concat(Header(1000 + 2712150), Frames(7, 0, 1000)));
+    EXPECT_TRUE(std::all_of(sound.begin() + 44 + 4000, sound.end(), [](auto b) { return b == 0; }));
+    EXPECT_EQ(frame.m_nCursor, 1000 + 2712150);
+    EXPECT_TRUE(WaitForDigest(frame, 1000 + 2712150));
+}
+
+// A sine at 8,820 Hz through the low pass at 4,410 Hz: with fc = width = 0.1 its gain is
+// exp(-((0.2 - 0.1) / 0.1)^2) = exp(-1).
+TEST_F(TrackEditFrameEffects, LowPassAt4410HzFiltersAtATenthOfTheRate)
+{
+    constexpr std::uint32_t nFrames = 10000;
+    const std::string path = dir.file("tracks/Sine.wav");
+    Bytes bytes = Header(nFrames);
+    const double dPi = std::acos(-1.0);
+    for (std::uint32_t i = 0; i < nFrames; ++i) {
+        const auto nValue =
+            static_cast<std::int16_t>(std::lround(10000.0 * std::sin(2.0 * dPi * 0.2 * i)));
+        for (int nChannel = 0; nChannel < 2; ++nChannel) {
+            bytes.push_back(static_cast<std::uint8_t>(nValue & 0xFF));
+            bytes.push_back(static_cast<std::uint8_t>((nValue >> 8) & 0xFF));
+        }
+    }
+    WavTestBytes::Store(path, bytes);
+    TestFrame &frame = Open(path, nFrames);
+    Select(frame, 0, 8191);
+    WhenModal<TSidePassFilterDlg>([](TSidePassFilterDlg &dialog) {
+        EXPECT_EQ(dialog.GetSoftStartSamples(), 0) << "nothing before the selection";
+        EXPECT_FALSE(dialog.SoftEdges()->ckbSoftStart()->isChecked());
+        EXPECT_GT(dialog.GetSoftEndSamples(), 0);
+        dialog.spinCutOffFreq()->setValue(4410);
+        dialog.OK()->click();
+    });
+    frame.actFilterLowPassExecute();
+    const Bytes sound = Sound(frame);
+    ASSERT_EQ(sound.size(), bytes.size());
+    const auto rms = [](const Bytes &b) {
+        double dSum = 0.0;
+        // Away from the block's ends and from the soft end.
+        for (std::size_t i = 2000; i < 6000; ++i) {
+            std::int16_t nSample = 0;
+            std::memcpy(&nSample, b.data() + 44 + 4 * i, 2);
+            dSum += double(nSample) * nSample;
+        }
+        return std::sqrt(dSum / 4000.0);
+    };
+    EXPECT_NEAR(rms(sound) / rms(bytes), std::exp(-1.0), 0.02);
+}
+
+TEST_F(TrackEditFrameEffects, BandRejectAsksAsBandRejectAndRunsAsBandPass)
+{
+    TestFrame &frame = Open(track, 1000);
+    Select(frame, 100, 899);
+    QString strDialogCaption;
+    QString strProgressCaption;
+    // Watches for the progress dialog inside every modal loop of the command.
+    QTimer watch;
+    watch.setInterval(0);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (const auto *pProgress =
+                qobject_cast<TTaskDoerDisplay *>(QApplication::activeModalWidget()))
+            strProgressCaption = pProgress->windowTitle();
+    });
+    watch.start();
+    WhenModal<TBandPassFilterDlg>([&](TBandPassFilterDlg &dialog) {
+        strDialogCaption = dialog.windowTitle();
+        dialog.spinLowFreq()->setValue(1000);
+        dialog.spinHighFreq()->setValue(5000);
+        dialog.OK()->click();
+    });
+    frame.actFilterBandRejectExecute();
+    EXPECT_EQ(strDialogCaption, QStringLiteral("Band Reject Filter"));
+    EXPECT_EQ(strProgressCaption, QStringLiteral("Band Pass Filter"));
+    EXPECT_EQ(frame.m_pUndoList->size(), 2);
 }
 
 TEST_F(TrackEditFrameEffects, InsertSilenceIntoAnEmptyDocumentGivesSilence)

@@ -30,14 +30,6 @@ TEST(TickInterval, DoublesBeyondFifteenSecondsAndEndsForADisplayWithoutWidth)
         TrackEditView::TickInterval(std::numeric_limits<double>::quiet_NaN(), 50).nMilliseconds, 0);
 }
 
-TEST(ColumnCount, NeverMoreColumnsThanFrames)
-{
-    EXPECT_EQ(TrackEditView::ColumnCount(500, 100), 100u);
-    EXPECT_EQ(TrackEditView::ColumnCount(500, 441000), 500u);
-    EXPECT_EQ(TrackEditView::ColumnCount(-3, 441000), 0u);
-    EXPECT_EQ(TrackEditView::ColumnCount(500, 0), 0u);
-}
-
 TEST(ZoomStep, OnePixelOfFramesAndAtLeastOne)
 {
     EXPECT_EQ(TrackEditView::ZoomStep(0, 54100, 542), 100);
