@@ -112,7 +112,7 @@ void TTaskImportExportWav::DoTask()
     m_nFramesProduced = 0;
     if (OpenSource() && CreateDestination()) {
         PostProgress();
-        // A stop ends the run as a failure does: the destination keeps what it held.
+        // A stop ends the run as a failure does: nothing is put in place.
         if (Convert() && !IsStopped() && Finish())
             PostFinished();
     }

@@ -83,7 +83,7 @@ private:
         std::unique_ptr<FileStream> pStream, Kind kind);
     [[nodiscard]] static std::unique_ptr<TDestinationFile> CreateScratch(
         const std::string &strPath, const FileIdentity &source);
-    // Closes and removes the temporary file, once.
+    // Closes the file and removes a user's temporary file, once.
     void Discard();
     // Ends the writing behind, once; false when one of its flushes failed.
     bool StopWriteBehind();
