@@ -138,6 +138,9 @@ int main(int argc, char *argv[])
     StallMeter meter;
     std::unique_ptr<TTrackEditor> pEditor;
     for (int nRound = 0; nRound < s_nRounds; ++nRound) {
+        // The last round's editor stays open for the Zoom Ins. The one before is gone before cp
+        // starts, so that its temporary file's dirty pages do not slow cp down.
+        pEditor.reset();
         const auto cpStart = std::chrono::steady_clock::now();
         BenchTools::RunTool({ "cp", path, copy });
         const auto copied = std::chrono::steady_clock::now();
@@ -146,8 +149,6 @@ int main(int argc, char *argv[])
         vCpScan.push_back(Seconds(std::chrono::steady_clock::now() - cpStart));
         std::filesystem::remove(copy);
 
-        // The last round's editor stays open for the Zoom Ins.
-        pEditor.reset();
         const auto start = std::chrono::steady_clock::now();
         meter.Start();
         pEditor = std::make_unique<TTrackEditor>(nullptr, QString::fromStdString(path));

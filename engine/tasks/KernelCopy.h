@@ -11,7 +11,8 @@
 namespace KernelCopy {
 
 inline constexpr std::int64_t s_nBlockBytes = 32768;
-inline constexpr std::int64_t s_nRunBlocks = 32;
+// 8 MiB: longer runs gain little more, shorter ones cost a tenth of the copy in calls.
+inline constexpr std::int64_t s_nRunBlocks = 256;
 
 // The bytes of the run that writes the destination from byte nDstOffset on, before the end of
 // what is to be copied cuts it.

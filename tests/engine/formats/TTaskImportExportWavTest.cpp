@@ -1,5 +1,6 @@
 #include "engine/formats/TTaskImportExportWav.h"
 
+#include "engine/tasks/KernelCopy.h"
 #include "tests/engine/formats/OggWavTaskTest.h"
 #include "tests/engine/formats/OggWavTestTools.h"
 #include "tests/engine/tasks/ChainRunner.h"
@@ -240,7 +241,9 @@ TEST_P(TTaskImportExportWavTrackCopy, GivesTheBytesOfTheConversion)
     EXPECT_EQ(Contents(converted), expected);
 }
 
-constexpr std::uint32_t s_nRunsFrames = 700001; // three runs of the kernel, the last one short
+// Three runs of the kernel, the last one short.
+constexpr auto s_nRunsFrames =
+    std::uint32_t(2 * KernelCopy::s_nRunBlocks * KernelCopy::s_nBlockBytes / 4 + 100001);
 
 INSTANTIATE_TEST_SUITE_P(Cases, TTaskImportExportWavTrackCopy,
     ::testing::Values(TrackCopyCase { "SeveralRuns",
