@@ -42,16 +42,17 @@ void Notify(QWidget *pOwner, const QString &strHtml)
 }
 
 // The conversion task of a load, chosen by the file's extension; bAsWav: the file holds WAV
-// bytes whatever its name says.
+// bytes whatever its name says. It writes the chain's own temporary file, a scratch file.
 void AddImportTask(TTaskDoerDisplay &dialog, const QString &strPath, bool bAsWav)
 {
+    constexpr TDestinationFile::Kind scratch = TDestinationFile::Kind::Scratch;
     if (bAsWav || UtilFuncs::IsWavFile(strPath))
-        dialog.AddTask(new TTaskImportExportWav(
-            s_pszSourceFile, s_pszSoundFile, s_nTrackRate, s_nTrackChannels, s_nTrackBits));
+        dialog.AddTask(new TTaskImportExportWav(s_pszSourceFile, s_pszSoundFile, s_nTrackRate,
+            s_nTrackChannels, s_nTrackBits, scratch));
     else if (UtilFuncs::IsMpegFile(strPath))
-        dialog.AddTask(new TTaskImportMp3(s_pszSourceFile, s_pszSoundFile));
+        dialog.AddTask(new TTaskImportMp3(s_pszSourceFile, s_pszSoundFile, scratch));
     else if (UtilFuncs::IsOggFile(strPath))
-        dialog.AddTask(new TTaskImportOgg(s_pszSourceFile, s_pszSoundFile));
+        dialog.AddTask(new TTaskImportOgg(s_pszSourceFile, s_pszSoundFile, scratch));
 }
 
 // The name Save As proposes: the document's own, but a file that is not a WAV file is never

@@ -3,6 +3,7 @@
 #include "engine/base/ZLog.h"
 #include "engine/formats/FormatFiles.h"
 #include "engine/formats/WaveFileUtilsResampleBlocks.h"
+#include "engine/tasks/KernelCopy.h"
 #include "engine/wave/WaveFileUtils.h"
 #include "engine/wave/WaveFileUtilsConvert.h"
 #include "engine/wave/WaveFileUtilsResample.h"
@@ -10,10 +11,15 @@
 #include <algorithm>
 #include <exception>
 #include <limits>
+#include <typeinfo>
 
 namespace {
 
 constexpr std::uint32_t s_nPcmTag = 1;
+constexpr std::int32_t s_nTrackRate = 44100;
+constexpr std::int32_t s_nTrackChannels = 2;
+constexpr std::int32_t s_nTrackBits = 16;
+constexpr std::int64_t s_nTrackFrameBytes = 4;
 
 const char *const s_pszOpenSource = "Error opening the source file";
 const char *const s_pszInvalidFormat = "Invalid source file format";
@@ -26,12 +32,13 @@ const char *const s_pszWriteData = "Error writing data to destination";
 } // namespace
 
 TTaskImportExportWav::TTaskImportExportWav(const std::string &srcKey, const std::string &dstKey,
-    std::int32_t nRate, std::int32_t nChannels, std::int32_t nBits)
+    std::int32_t nRate, std::int32_t nChannels, std::int32_t nBits, TDestinationFile::Kind kind)
     : m_strSrcKey(srcKey)
     , m_strDstKey(dstKey)
     , m_nRate(nRate)
     , m_nChannels(nChannels)
     , m_nBits(nBits)
+    , m_kind(kind)
     , m_vBuffer(s_nBlockBytes)
 { }
 
@@ -84,7 +91,7 @@ bool TTaskImportExportWav::CreateDestination()
         return false;
     }
     try {
-        m_pDst = TDestinationFile::Create(m_strDstPath, m_pSrc->Identity());
+        m_pDst = TDestinationFile::Create(m_strDstPath, m_pSrc->Identity(), m_kind);
         if (m_pDst) {
             WaveFileUtils::WriteWavHeader(m_pDst->Stream(), WaveFileUtils::GetWavHeaderSize(), 0,
                 m_nRate, m_nChannels, m_nBits);
@@ -105,7 +112,7 @@ void TTaskImportExportWav::DoTask()
     m_nFramesProduced = 0;
     if (OpenSource() && CreateDestination()) {
         PostProgress();
-        // A stop ends the run as a failure does: the destination keeps what it held.
+        // A stop ends the run as a failure does: nothing is put in place.
         if (Convert() && !IsStopped() && Finish())
             PostFinished();
     }
@@ -133,7 +140,9 @@ bool TTaskImportExportWav::Convert()
             std::int64_t(WaveFileUtils::MaxResampleInput(resampler)) * nSrcFrameBytes);
 
     std::int64_t nBytesRead = 0;
-    std::int64_t nBytesWritten = 0;
+    if (IsPlainTrackCopy())
+        CopyInKernel(nBytesRead);
+    std::int64_t nBytesWritten = nBytesRead;
     WaveFileUtils::t_vecSamples widened;
     WaveFileUtils::t_vecSamples resampled;
     WaveFileUtils::t_vecBytes bytes;
@@ -189,6 +198,35 @@ bool TTaskImportExportWav::Convert()
         PostProgress();
     }
     return !HasFailed();
+}
+
+bool TTaskImportExportWav::IsPlainTrackCopy() const
+{
+    // Widening and narrowing the track format give back the bytes they were given.
+    const bool bTrackTarget =
+        m_nRate == s_nTrackRate && m_nChannels == s_nTrackChannels && m_nBits == s_nTrackBits;
+    return bTrackTarget && typeid(*this) == typeid(TTaskImportExportWav)
+        && m_nSrcRate == std::uint32_t(s_nTrackRate)
+        && m_nSrcChannels == std::uint32_t(s_nTrackChannels)
+        && m_nSrcBits == std::uint32_t(s_nTrackBits);
+}
+
+void TTaskImportExportWav::CopyInKernel(std::int64_t &nBytesDone)
+{
+    // The header's data size, not the file's, says how many bytes are sound.
+    const std::int64_t nBytes = m_nSrcFrames * s_nTrackFrameBytes;
+    while (!IsStopped() && nBytesDone < nBytes) {
+        const std::int64_t nTo = WaveFileUtils::GetWavHeaderSize() + nBytesDone;
+        const std::int64_t nRun = std::min(nBytes - nBytesDone, KernelCopy::NextRunBytes(nTo));
+        if (!KernelCopy::CopyRun(
+                *m_pSrc, m_nSrcDataOffset + nBytesDone, m_pDst->Stream(), nTo, nRun))
+            return;
+        nBytesDone += nRun;
+        m_nFramesRead = nBytesDone / s_nTrackFrameBytes;
+        m_nFramesProduced = m_nFramesRead;
+        SetDone(m_nFramesRead, m_nSrcFrames);
+        PostProgress();
+    }
 }
 
 bool TTaskImportExportWav::Finish()

@@ -78,9 +78,11 @@ bool ContinuesStream(const std::uint8_t *pFirst, const std::uint8_t *pNext)
 
 } // namespace
 
-TTaskImportMp3::TTaskImportMp3(const std::string &srcKey, const std::string &dstKey)
+TTaskImportMp3::TTaskImportMp3(
+    const std::string &srcKey, const std::string &dstKey, TDestinationFile::Kind kind)
     : m_strSrcKey(srcKey)
     , m_strDstKey(dstKey)
+    , m_kind(kind)
 { }
 
 TTaskImportMp3::~TTaskImportMp3() = default;
@@ -196,7 +198,7 @@ bool TTaskImportMp3::Probe(TMp3Decoder &decoder, StreamFormat &format)
 bool TTaskImportMp3::OpenDestination()
 {
     try {
-        m_pDst = TDestinationFile::Create(m_strDstPath, m_pSrc->Identity());
+        m_pDst = TDestinationFile::Create(m_strDstPath, m_pSrc->Identity(), m_kind);
     } catch (const FileStreamError &) {
         m_pDst.reset();
     }

@@ -21,7 +21,9 @@ class TMp3Decoder;
 class TTaskImportMp3 : public TTaskPercent
 {
 public:
-    TTaskImportMp3(const std::string &srcKey, const std::string &dstKey);
+    // kind: whose file the destination is (TDestinationFile::Kind).
+    TTaskImportMp3(const std::string &srcKey, const std::string &dstKey,
+        TDestinationFile::Kind kind = TDestinationFile::Kind::User);
     ~TTaskImportMp3() override;
 
     void DoTask() override;
@@ -59,6 +61,7 @@ private:
 
     const std::string m_strSrcKey;
     const std::string m_strDstKey;
+    const TDestinationFile::Kind m_kind;
     std::string m_strSrcPath;
     std::string m_strDstPath;
 

@@ -117,9 +117,11 @@ bool HasUsableChannels(OggVorbis_File &file)
 
 } // namespace
 
-TTaskImportOgg::TTaskImportOgg(const std::string &srcKey, const std::string &dstKey)
+TTaskImportOgg::TTaskImportOgg(
+    const std::string &srcKey, const std::string &dstKey, TDestinationFile::Kind kind)
     : m_strSrcKey(srcKey)
     , m_strDstKey(dstKey)
+    , m_kind(kind)
 { }
 
 TTaskImportOgg::~TTaskImportOgg() = default;
@@ -177,7 +179,7 @@ bool TTaskImportOgg::Import()
         Fail(s_pszNoDestination);
         return false;
     }
-    m_pDst = TDestinationFile::Create(m_strDstPath, *source);
+    m_pDst = TDestinationFile::Create(m_strDstPath, *source, m_kind);
     try {
         if (m_pDst)
             WaveFileUtils::WriteWavHeader(m_pDst->Stream(), WaveFileUtils::GetWavHeaderSize(), 0,

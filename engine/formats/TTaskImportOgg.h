@@ -20,7 +20,9 @@ public:
     static constexpr std::int32_t s_nPcmBytes = 32768;
     static constexpr std::size_t s_nWriteBytes = 256 * 1024;
 
-    TTaskImportOgg(const std::string &srcKey, const std::string &dstKey);
+    // kind: whose file the destination is (TDestinationFile::Kind).
+    TTaskImportOgg(const std::string &srcKey, const std::string &dstKey,
+        TDestinationFile::Kind kind = TDestinationFile::Kind::User);
     ~TTaskImportOgg() override;
 
     void DoTask() override;
@@ -45,6 +47,7 @@ private:
 
     const std::string m_strSrcKey;
     const std::string m_strDstKey;
+    const TDestinationFile::Kind m_kind;
     std::string m_strSrcPath;
     std::string m_strDstPath;
     std::int64_t m_nSrcFrames = 0;

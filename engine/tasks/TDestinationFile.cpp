@@ -1,5 +1,6 @@
 #include "engine/tasks/TDestinationFile.h"
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <climits>
@@ -17,6 +18,13 @@ namespace {
 // Room for the dot and the random suffix within the 255 bytes a name may have.
 constexpr std::size_t s_nMaxBaseBytes = 200;
 constexpr int s_nNameAttempts = 64;
+
+std::atomic<std::uint64_t> s_nDiskFlushes { 0 };
+
+void CountFlush()
+{
+    s_nDiskFlushes.fetch_add(1, std::memory_order_relaxed);
+}
 
 // What a rename replaces: the file a link points to rather than the link, so that a link the
 // user chose as the destination goes on pointing at the new contents.
@@ -63,6 +71,7 @@ void FlushFolder(const std::string &strFolder)
     const int nDescriptor = ::open(strFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (nDescriptor < 0)
         return;
+    CountFlush();
     (void)::fsync(nDescriptor);
     ::close(nDescriptor);
 }
@@ -70,11 +79,13 @@ void FlushFolder(const std::string &strFolder)
 } // namespace
 
 TDestinationFile::TDestinationFile(
-    std::string strPath, std::string strTemporary, std::unique_ptr<FileStream> pStream)
+    std::string strPath, std::string strTemporary, std::unique_ptr<FileStream> pStream, Kind kind)
     : m_strPath(std::move(strPath))
     , m_strTemporary(std::move(strTemporary))
     , m_pStream(std::move(pStream))
-    , m_pWriteBehindFile(m_pStream->DuplicateFile("rb"), &std::fclose)
+    , m_kind(kind)
+    , m_pWriteBehindFile(
+          kind == Kind::User ? m_pStream->DuplicateFile("rb") : nullptr, &std::fclose)
 {
     // Without a descriptor of its own, Commit flushes everything itself.
     if (m_pWriteBehindFile)
@@ -93,6 +104,7 @@ void TDestinationFile::WriteBehind()
     while (!m_writeBehindWake.wait_for(
         lock, std::chrono::milliseconds(s_nWriteBehindMs), [this] { return m_bWriteBehindStop; })) {
         lock.unlock();
+        CountFlush();
         if (::fdatasync(nDescriptor) != 0 && errno != EINVAL && errno != EROFS)
             m_bWriteBehindFailed = true;
         lock.lock();
@@ -117,7 +129,7 @@ void TDestinationFile::Discard()
 {
     StopWriteBehind();
     m_pStream.reset();
-    if (!m_bCommitted && !m_bDiscarded)
+    if (m_kind == Kind::User && !m_bCommitted && !m_bDiscarded)
         ::unlink(m_strTemporary.c_str());
     m_bDiscarded = true;
 }
@@ -140,11 +152,30 @@ std::unique_ptr<FileStream> TDestinationFile::OpenInPlace(
     return nullptr;
 }
 
-std::unique_ptr<TDestinationFile> TDestinationFile::Create(
+std::unique_ptr<TDestinationFile> TDestinationFile::CreateScratch(
     const std::string &strPath, const FileIdentity &source)
+{
+    std::unique_ptr<FileStream> pStream = OpenInPlace(strPath, FileStream::Mode::ReadWrite, source);
+    if (!pStream)
+        return nullptr;
+    try {
+        // Cutting a file that holds nothing would still have ext4 write it back on its close.
+        if (pStream->Size() != 0)
+            pStream->SetSize(0);
+    } catch (const FileStreamError &) {
+        return nullptr;
+    }
+    return std::unique_ptr<TDestinationFile>(
+        new TDestinationFile(strPath, strPath, std::move(pStream), Kind::Scratch));
+}
+
+std::unique_ptr<TDestinationFile> TDestinationFile::Create(
+    const std::string &strPath, const FileIdentity &source, Kind kind)
 {
     if (strPath.empty() || IsSource(strPath, source))
         return nullptr;
+    if (kind == Kind::Scratch)
+        return CreateScratch(strPath, source);
     const std::string strTarget = ReplacedPath(strPath);
     struct stat existing
     { };
@@ -171,8 +202,8 @@ std::unique_ptr<TDestinationFile> TDestinationFile::Create(
         // A replaced file keeps its permissions; a new one has the process's defaults.
         if (bExists)
             (void)::chmod(strTemporary.c_str(), existing.st_mode & 07777);
-        return std::unique_ptr<TDestinationFile>(
-            new TDestinationFile(strTarget, std::move(strTemporary), std::move(pStream)));
+        return std::unique_ptr<TDestinationFile>(new TDestinationFile(
+            strTarget, std::move(strTemporary), std::move(pStream), Kind::User));
     }
     return nullptr;
 }
@@ -181,12 +212,24 @@ bool TDestinationFile::Commit()
 {
     if (!m_pStream)
         return false;
+    if (m_kind == Kind::Scratch) {
+        try {
+            m_pStream->Close();
+        } catch (const FileStreamError &) {
+            Discard();
+            return false;
+        }
+        m_pStream.reset();
+        m_bCommitted = true;
+        return true;
+    }
     // A flush behind that failed lost data that the last flush may not hear of.
     if (!StopWriteBehind()) {
         Discard();
         return false;
     }
     try {
+        CountFlush();
         m_pStream->Flush();
         m_pStream->Close();
     } catch (const FileStreamError &) {
@@ -202,4 +245,9 @@ bool TDestinationFile::Commit()
     m_bCommitted = true;
     FlushFolder(FolderOf(m_strPath));
     return true;
+}
+
+std::uint64_t TDestinationFile::DiskFlushCount()
+{
+    return s_nDiskFlushes.load(std::memory_order_relaxed);
 }

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <mutex>
@@ -18,10 +19,22 @@
 // exception) the destructor removes the temporary file, and the destination keeps every byte.
 // While the file is written, a thread of its own hands what has been written to the disk every
 // s_nWriteBehindMs, so that Commit's flush waits only for the last moments' data.
+// A scratch file of the editor is the exception: see Kind.
 // Owned by one task on one thread at a time; it posts nothing.
 class TDestinationFile
 {
 public:
+    enum class Kind
+    {
+        // The user's file (an imported track, an export): written beside, flushed, renamed.
+        User,
+        // A file that the chain made empty for the editor, which deletes it again: written in
+        // place and never flushed, as durability buys it nothing and the flushes and the rename
+        // over it cost the user a disk write of the whole sound. Commit closes it; without a
+        // Commit it keeps what was written, for the chain's owner to delete.
+        Scratch,
+    };
+
     ~TDestinationFile();
 
     TDestinationFile(const TDestinationFile &) = delete;
@@ -31,8 +44,9 @@ public:
     // something other than a regular file stands there, when the file there may not be
     // written, or when no file can be made in its folder. The tasks report all of these with
     // their open-failure text.
+    // A scratch file must exist (it is emptied); a user's file may be new.
     [[nodiscard]] static std::unique_ptr<TDestinationFile> Create(
-        const std::string &strPath, const FileIdentity &source);
+        const std::string &strPath, const FileIdentity &source, Kind kind = Kind::User);
 
     // The one same-file rule of every task that writes beside a source: true when strPath
     // names the source's file. A path that cannot be examined names no file, so it is false.
@@ -46,7 +60,8 @@ public:
     [[nodiscard]] static std::unique_ptr<FileStream> OpenInPlace(
         const std::string &strPath, FileStream::Mode mode, const FileIdentity &source);
 
-    // The temporary file; positions, reads and writes as any FileStream. Valid until Commit.
+    // The temporary file (a scratch file itself); positions, reads and writes as any
+    // FileStream. Valid until Commit.
     [[nodiscard]] FileStream &Stream() { return *m_pStream; }
     // The destination, the name that Commit replaces.
     [[nodiscard]] const std::string &Path() const { return m_strPath; }
@@ -54,15 +69,21 @@ public:
 
     // Flushes to the disk, closes and renames over the destination. False when any of these
     // fails: the temporary file is then removed and the destination left as it was. After a
-    // Commit, successful or not, Stream() is no longer valid.
+    // Commit, successful or not, Stream() is no longer valid. A scratch file is only closed.
     [[nodiscard]] bool Commit();
+
+    // Flushes to the disk that destination files of this process have asked for so far, from
+    // any thread: how tests see which files are made durable.
+    [[nodiscard]] static std::uint64_t DiskFlushCount();
 
     static constexpr int s_nWriteBehindMs = 100;
 
 private:
-    TDestinationFile(
-        std::string strPath, std::string strTemporary, std::unique_ptr<FileStream> pStream);
-    // Closes and removes the temporary file, once.
+    TDestinationFile(std::string strPath, std::string strTemporary,
+        std::unique_ptr<FileStream> pStream, Kind kind);
+    [[nodiscard]] static std::unique_ptr<TDestinationFile> CreateScratch(
+        const std::string &strPath, const FileIdentity &source);
+    // Closes the file and removes a user's temporary file, once.
     void Discard();
     // Ends the writing behind, once; false when one of its flushes failed.
     bool StopWriteBehind();
@@ -71,6 +92,7 @@ private:
     std::string m_strPath;
     std::string m_strTemporary;
     std::unique_ptr<FileStream> m_pStream;
+    const Kind m_kind;
     bool m_bCommitted = false;
     bool m_bDiscarded = false;
 

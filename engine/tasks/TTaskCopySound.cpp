@@ -1,6 +1,7 @@
 #include "engine/tasks/TTaskCopySound.h"
 
 #include "engine/base/ZLog.h"
+#include "engine/tasks/KernelCopy.h"
 #include "engine/tasks/TDestinationFile.h"
 #include "engine/wave/WaveFileUtils.h"
 
@@ -12,8 +13,6 @@ namespace {
 
 constexpr std::int64_t s_nFrameBytes = 4;
 constexpr std::int64_t s_nBlockFrames = TTaskCopySound::s_nBlockBytes / s_nFrameBytes;
-// Blocks the kernel moves in one call.
-constexpr std::int64_t s_nKernelBlocks = 32;
 constexpr std::int64_t s_nTrackHeaderSize = 44;
 constexpr std::int32_t s_nTrackRate = 44100;
 constexpr std::int32_t s_nTrackChannels = 2;
@@ -285,19 +284,16 @@ std::int64_t TTaskCopySound::GetDestFrameCount() const
 
 std::int64_t TTaskCopySound::NextKernelBytes() const
 {
-    // ext4 writes blocks that straddle 32 KiB boundaries of the file markedly slower, and every
-    // call costs its own time: the kernel moves whole runs of blocks, the first of them ending
-    // on a boundary. The units still count 32 KiB blocks.
-    const std::int64_t nTo = s_nTrackHeaderSize + s_nFrameBytes * (m_nDstStart + m_nFramesWritten);
-    return s_nKernelBlocks * s_nBlockBytes - nTo % s_nBlockBytes;
+    // The units still count 32 KiB blocks, however long the run.
+    return KernelCopy::NextRunBytes(
+        s_nTrackHeaderSize + s_nFrameBytes * (m_nDstStart + m_nFramesWritten));
 }
 
 bool TTaskCopySound::CopyInKernel(std::int64_t nBytes)
 {
     const std::int64_t nFrom = m_nSrcDataOffset + s_nFrameBytes * (m_nFirst + m_nFramesRead);
     const std::int64_t nTo = s_nTrackHeaderSize + s_nFrameBytes * (m_nDstStart + m_nFramesWritten);
-    return m_pSrc->CopyTo(*m_pDst, nFrom, nTo, static_cast<std::size_t>(nBytes))
-        == static_cast<std::size_t>(nBytes);
+    return KernelCopy::CopyRun(*m_pSrc, nFrom, *m_pDst, nTo, nBytes);
 }
 
 // Positioned reads and writes: one call a block where a seek would make two.

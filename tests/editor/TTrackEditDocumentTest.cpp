@@ -3,6 +3,7 @@
 #include "engine/base/TAppRegistry.h"
 #include "engine/base/TFileDialog.h"
 #include "engine/base/UtilFuncsMessageBoxes.h"
+#include "engine/tasks/TDestinationFile.h"
 #include "platform/memory/MemoryPlayer.h"
 #include "platform/ui/AppMessage.h"
 #include "platform/ui/AppMessageIds.h"
@@ -459,6 +460,15 @@ TEST_P(EncodedDocument, OpensAsASecondOfTrackFormatSound)
     EXPECT_TRUE(vBoxes.empty());
 }
 
+TEST_P(EncodedDocument, OpensWithoutFlushingTheTemporaryFile)
+{
+    const std::string encoded = Encode("song");
+    const std::uint64_t nFlushesBefore = TDestinationFile::DiskFlushCount();
+    Document().LoadFile(Q(encoded));
+    ASSERT_EQ(Document().History().size(), 1);
+    EXPECT_EQ(TDestinationFile::DiskFlushCount(), nFlushesBefore);
+}
+
 INSTANTIATE_TEST_SUITE_P(TrackEditDocument, EncodedDocument,
     ::testing::Values(EncodedCase { "Mp3", ".mp3", "lame --quiet -b 128 $IN $OUT" },
         EncodedCase { "Ogg", ".ogg", "oggenc -Q -q 3 -s 4242 -o $OUT $IN" }),
@@ -507,6 +517,23 @@ TEST_F(TrackEditDocument, OpensAMonoWavFileAsAStereoSound)
         WavTestBytes::Append16(expected, f * 13);
     }
     EXPECT_EQ(Contents(Document().GetCurrentSoundFile().toStdString()), expected);
+}
+
+// The history's files are the editor's own, deleted by it: the load chain writes them without
+// a flush to the disk, whatever the source's format.
+TEST_F(TrackEditDocument, LoadWritesTheTemporaryFileWithoutFlushing)
+{
+    const std::string mono = dir.file("tracks/mono.wav");
+    WavTestBytes::Store(mono,
+        TaskTestFiles::Concat(
+            TaskTestFiles::Header(500, 22050, 1, 16), TaskTestFiles::Bytes(1000, 7)));
+    for (const std::string &path : { track, mono }) {
+        const std::uint64_t nFlushesBefore = TDestinationFile::DiskFlushCount();
+        Document().LoadFile(Q(path));
+        ASSERT_EQ(Document().History().size(), 1) << path;
+        EXPECT_EQ(TDestinationFile::DiskFlushCount(), nFlushesBefore) << path;
+    }
+    EXPECT_TRUE(vBoxes.empty());
 }
 
 TEST_F(TrackEditDocument, ReloadReadsWavBytesWhateverTheName)

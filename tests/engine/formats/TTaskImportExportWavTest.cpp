@@ -1,5 +1,6 @@
 #include "engine/formats/TTaskImportExportWav.h"
 
+#include "engine/tasks/KernelCopy.h"
 #include "tests/engine/formats/OggWavTaskTest.h"
 #include "tests/engine/formats/OggWavTestTools.h"
 #include "tests/engine/tasks/ChainRunner.h"
@@ -9,6 +10,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <optional>
 #include <ostream>
 #include <string>
 
@@ -124,16 +126,218 @@ INSTANTIATE_TEST_SUITE_P(Cases, TTaskImportExportWavWiden,
         WidenCase { "SixteenBitMonoOnBothChannels", 1, 16, Frames16({ -5, 1234 }),
             Frames16({ -5, -5, 1234, 1234 }) }));
 
-TEST_F(TTaskImportExportWavTest, TrackFormatSourceIsCopiedUnchangedBlockByBlock)
+TEST_F(TTaskImportExportWavTest, TrackFormatSourceIsCopiedUnchanged)
 {
     constexpr std::uint32_t nFrames = 100000;
     TaskTestFiles::WriteTrack(source, nFrames, 3);
     EXPECT_EQ(Convert(44100, 2, 16), "");
     EXPECT_EQ(Contents(destination), Contents(source));
     EXPECT_EQ(pTask->GetDone(), 100);
-    // At the start and at the finish, and after those of the 13 blocks that the pace allows.
+    // At the start and at the finish, and after those of the runs that the pace allows.
     EXPECT_GE(chain.counter.nProgress, 2);
     EXPECT_LE(chain.counter.nProgress, 15);
+}
+
+// Every block read into the buffer, widened and narrowed again: the conversion that any format
+// but the track format takes. Read number m_nFailingRead (from 1; 0: none) throws.
+class ThroughTheHooks : public TTaskImportExportWav
+{
+public:
+    using TTaskImportExportWav::TTaskImportExportWav;
+
+    int m_nFailingRead = 0;
+
+protected:
+    std::int32_t ReadFrames(FileStream &stream, std::int64_t nDataOffset,
+        std::int64_t nBytePosition, std::uint8_t *pBuffer, std::int32_t nCount) override
+    {
+        if (++m_nReads == m_nFailingRead)
+            throw FileStreamError("Cannot read", 5);
+        return TTaskImportExportWav::ReadFrames(
+            stream, nDataOffset, nBytePosition, pBuffer, nCount);
+    }
+
+private:
+    int m_nReads = 0;
+};
+
+Bytes WithDataSize(Bytes bytes, std::uint32_t nDataSize)
+{
+    bytes[40] = std::uint8_t(nDataSize);
+    bytes[41] = std::uint8_t(nDataSize >> 8);
+    bytes[42] = std::uint8_t(nDataSize >> 16);
+    bytes[43] = std::uint8_t(nDataSize >> 24);
+    return bytes;
+}
+
+// A "LIST" chunk of 10 bytes, as taggers put behind the sound.
+Bytes ListChunk()
+{
+    Bytes bytes;
+    WavTestBytes::Append(bytes, "LIST");
+    WavTestBytes::Append32(bytes, 10);
+    WavTestBytes::Append(bytes, "INFO");
+    bytes.insert(bytes.end(), { 'I', 'N', 'A', 'M', 1, 2 });
+    return bytes;
+}
+
+// A track-format header whose format chunk has the two extra bytes of the 18-byte layout, so
+// that the sound starts at byte 46, off the 4-byte grid of the canonical header.
+Bytes LongFormatHeader(std::uint32_t nFrames)
+{
+    Bytes bytes;
+    WavTestBytes::Append(bytes, "RIFF");
+    WavTestBytes::Append32(bytes, 38 + nFrames * 4);
+    WavTestBytes::Append(bytes, "WAVE");
+    WavTestBytes::Append(bytes, "fmt ");
+    WavTestBytes::Append32(bytes, 18);
+    WavTestBytes::Append16(bytes, 1);
+    WavTestBytes::Append16(bytes, 2);
+    WavTestBytes::Append32(bytes, 44100);
+    WavTestBytes::Append32(bytes, 44100 * 4);
+    WavTestBytes::Append16(bytes, 4);
+    WavTestBytes::Append16(bytes, 16);
+    WavTestBytes::Append16(bytes, 0);
+    WavTestBytes::Append(bytes, "data");
+    WavTestBytes::Append32(bytes, nFrames * 4);
+    return bytes;
+}
+
+struct TrackCopyCase
+{
+    const char *name;
+    Bytes source;
+    Bytes sound; // the bytes that are sound, by the header's data size or else the file's size
+};
+
+void PrintTo(const TrackCopyCase &row, std::ostream *pStream)
+{
+    *pStream << row.name;
+}
+
+class TTaskImportExportWavTrackCopy : public TTaskImportExportWavTest,
+                                      public ::testing::WithParamInterface<TrackCopyCase>
+{ };
+
+// The copy of a track-format source gives the bytes the conversion gives: the sound the reader
+// counts, under a canonical header, whatever chunks stand behind it.
+TEST_P(TTaskImportExportWavTrackCopy, GivesTheBytesOfTheConversion)
+{
+    const TrackCopyCase &row = GetParam();
+    WavTestBytes::Store(source, row.source);
+    const Bytes expected = Concat(Header(std::uint32_t(row.sound.size() / 4)), row.sound);
+
+    EXPECT_EQ(Convert(44100, 2, 16), "");
+    EXPECT_EQ(Contents(destination), expected);
+    EXPECT_EQ(pTask->GetDone(), 100);
+
+    ChainRunner conversion;
+    const std::string converted = dir.file("converted.wav");
+    conversion.Store().SetString("SrcFile", source);
+    conversion.Store().SetString("DstFile", converted);
+    TTaskImportExportWavPtr pHooks = new ThroughTheHooks("SrcFile", "DstFile", 44100, 2, 16);
+    conversion.Add(pHooks.get());
+    EXPECT_EQ(conversion.Run(), "");
+    EXPECT_EQ(Contents(converted), expected);
+}
+
+// Three runs of the kernel, the last one short.
+constexpr auto s_nRunsFrames =
+    std::uint32_t(2 * KernelCopy::s_nRunBlocks * KernelCopy::s_nBlockBytes / 4 + 100001);
+
+INSTANTIATE_TEST_SUITE_P(Cases, TTaskImportExportWavTrackCopy,
+    ::testing::Values(TrackCopyCase { "SeveralRuns",
+                          Concat(Header(s_nRunsFrames), TaskTestFiles::Frames(6, 0, s_nRunsFrames)),
+                          TaskTestFiles::Frames(6, 0, s_nRunsFrames) },
+        TrackCopyCase { "ChunkAfterTheData",
+            Concat(Concat(Header(1000), TaskTestFiles::Frames(7, 0, 1000)), ListChunk()),
+            TaskTestFiles::Frames(7, 0, 1000) },
+        // With no data size the file's size counts: the chunk's first whole frames are sound.
+        TrackCopyCase { "DataSizeZeroWithAChunkAfterTheData",
+            Concat(Concat(WithDataSize(Header(1000), 0), TaskTestFiles::Frames(8, 0, 1000)),
+                ListChunk()),
+            Concat(TaskTestFiles::Frames(8, 0, 1000), WavTestBytes::Shortened(ListChunk(), 16)) },
+        TrackCopyCase { "DataSizeBeyondTheFile",
+            Concat(WithDataSize(Header(1000), 0xFFFFFFF0u), TaskTestFiles::Frames(9, 0, 1000)),
+            TaskTestFiles::Frames(9, 0, 1000) },
+        TrackCopyCase { "SoundOffTheFourByteGrid",
+            Concat(LongFormatHeader(50000), TaskTestFiles::Frames(10, 0, 50000)),
+            TaskTestFiles::Frames(10, 0, 50000) }),
+    [](const auto &row) { return std::string(row.param.name); });
+
+struct DestinationKindCase
+{
+    const char *name;
+    std::optional<TDestinationFile::Kind> kind; // none: the constructor's default
+    bool bTrackFormat; // else 8-bit mono, which the conversion widens
+};
+
+void PrintTo(const DestinationKindCase &row, std::ostream *pStream)
+{
+    *pStream << row.name;
+}
+
+class TTaskImportExportWavDestinationKind
+    : public TTaskImportExportWavTest,
+      public ::testing::WithParamInterface<DestinationKindCase>
+{ };
+
+// The editor's scratch file stays the file its chain made and is never flushed; a user's file
+// is written beside, flushed and renamed over the old one.
+TEST_P(TTaskImportExportWavDestinationKind, ScratchInPlaceUnflushedUserFlushedAndRenamed)
+{
+    const DestinationKindCase &row = GetParam();
+    const bool bScratch = row.kind == TDestinationFile::Kind::Scratch;
+    constexpr std::uint32_t nFrames = 30000;
+    Bytes expected = Header(nFrames);
+    if (row.bTrackFormat) {
+        WavTestBytes::Store(source, Concat(Header(nFrames), TaskTestFiles::Frames(3, 0, nFrames)));
+        expected = Concat(expected, TaskTestFiles::Frames(3, 0, nFrames));
+    } else {
+        Bytes mono = Header(nFrames, 44100, 1, 8);
+        for (std::uint32_t f = 0; f < nFrames; ++f) {
+            const auto nByte = std::uint8_t(f * 37);
+            mono.push_back(nByte);
+            const auto nSample = static_cast<std::uint16_t>((nByte - 128) * 256);
+            WavTestBytes::Append16(expected, nSample);
+            WavTestBytes::Append16(expected, nSample);
+        }
+        WavTestBytes::Store(source, mono);
+    }
+    // What stands there is emptied first: a scratch file is empty when its chain makes it.
+    WavTestBytes::Store(destination, Bytes { 'o', 'l', 'd' });
+    const FileIdentity before = *FileStream::IdentityOfPath(destination);
+    const std::uint64_t nFlushesBefore = TDestinationFile::DiskFlushCount();
+
+    pTask = row.kind ? new TTaskImportExportWav("SrcFile", "DstFile", 44100, 2, 16, *row.kind)
+                     : new TTaskImportExportWav("SrcFile", "DstFile", 44100, 2, 16);
+    EXPECT_EQ(Run(pTask.get()), "");
+
+    EXPECT_EQ(Contents(destination), expected);
+    EXPECT_EQ(*FileStream::IdentityOfPath(destination) == before, bScratch)
+        << "only a user's file is replaced by a rename";
+    EXPECT_EQ(TDestinationFile::DiskFlushCount() == nFlushesBefore, bScratch)
+        << "only a user's file is flushed to the disk";
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()),
+                  std::filesystem::directory_iterator()),
+        2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TTaskImportExportWavDestinationKind,
+    ::testing::Values(DestinationKindCase { "DefaultIsTheUsersFile", std::nullopt, true },
+        DestinationKindCase { "UserTrackFormat", TDestinationFile::Kind::User, true },
+        DestinationKindCase { "UserConverted", TDestinationFile::Kind::User, false },
+        DestinationKindCase { "ScratchTrackFormat", TDestinationFile::Kind::Scratch, true },
+        DestinationKindCase { "ScratchConverted", TDestinationFile::Kind::Scratch, false }),
+    [](const auto &row) { return std::string(row.param.name); });
+
+TEST_F(TTaskImportExportWavTest, MissingScratchFileIsNotCreated)
+{
+    TaskTestFiles::WriteTrack(source, 10, 1);
+    pTask = new TTaskImportExportWav(
+        "SrcFile", "DstFile", 44100, 2, 16, TDestinationFile::Kind::Scratch);
+    EXPECT_EQ(Run(pTask.get()), "Error creating or opening the destination file");
+    EXPECT_FALSE(std::filesystem::exists(destination));
 }
 
 TEST_F(TTaskImportExportWavTest, EmptySourceGivesAHeaderOfNoFrames)
@@ -283,33 +487,16 @@ TEST_F(TTaskImportExportWavTest, OneHertzSourceIsConvertedInBoundedBlocks)
     EXPECT_FALSE(std::filesystem::exists(destination)) << "a stopped conversion leaves nothing";
 }
 
-// A source that cannot be read after its first block.
-class SecondReadFails : public TTaskImportExportWav
-{
-public:
-    using TTaskImportExportWav::TTaskImportExportWav;
-
-protected:
-    std::int32_t ReadFrames(FileStream &stream, std::int64_t nDataOffset,
-        std::int64_t nBytePosition, std::uint8_t *pBuffer, std::int32_t nCount) override
-    {
-        if (++m_nReads > 1)
-            throw FileStreamError("Cannot read", 5);
-        return TTaskImportExportWav::ReadFrames(
-            stream, nDataOffset, nBytePosition, pBuffer, nCount);
-    }
-
-private:
-    int m_nReads = 0;
-};
-
 TEST_F(TTaskImportExportWavTest, ReadFailureLeavesTheDestinationAsItWas)
 {
     TaskTestFiles::WriteTrack(source, 20000, 4);
     TaskTestFiles::WriteTrack(destination, 10, 9);
     const Bytes before = Contents(destination);
-    TTaskImportExportWavPtr pFailing = new SecondReadFails("SrcFile", "DstFile", 44100, 2, 16);
-    EXPECT_EQ(Run(pFailing.get()), "Error reading data from source");
+    // A source that cannot be read after its first block.
+    auto *pFailing = new ThroughTheHooks("SrcFile", "DstFile", 44100, 2, 16);
+    const TTaskImportExportWavPtr pHeld = pFailing;
+    pFailing->m_nFailingRead = 2;
+    EXPECT_EQ(Run(pFailing), "Error reading data from source");
     EXPECT_EQ(Contents(destination), before);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()),
                   std::filesystem::directory_iterator()),

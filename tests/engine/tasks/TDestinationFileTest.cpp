@@ -87,6 +87,7 @@ TEST_F(TDestinationFileTest, CommitReplacesTheDestinationAndKeepsItsPermissions)
     fs::permissions(
         strPath, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
 
+    const std::uint64_t nFlushesBefore = TDestinationFile::DiskFlushCount();
     auto pFile = TDestinationFile::Create(strPath, source);
     ASSERT_NE(pFile, nullptr);
     pFile->Stream().Write(s_new.data(), s_new.size());
@@ -97,6 +98,8 @@ TEST_F(TDestinationFileTest, CommitReplacesTheDestinationAndKeepsItsPermissions)
     pFile.reset();
 
     EXPECT_EQ(Contents(strPath), s_new);
+    EXPECT_GT(TDestinationFile::DiskFlushCount(), nFlushesBefore)
+        << "the user's file is on the disk";
     EXPECT_EQ(fs::status(strPath).permissions() & fs::perms::all,
         fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
     EXPECT_EQ(Names(dir), (std::vector<std::string> { "out.wav", "source.wav" }));
@@ -154,6 +157,49 @@ TEST_F(TDestinationFileTest, FailedRenameRemovesTheTemporaryFile)
     EXPECT_FALSE(pFile->Commit());
     EXPECT_TRUE(fs::is_directory(dir.file("out.wav")));
     EXPECT_EQ(Names(dir), (std::vector<std::string> { "out.wav", "source.wav" }));
+}
+
+// The editor's scratch file: the very file its chain made, emptied and written in place, never
+// flushed, even while written for longer than a user's file waits between flushes. Without a
+// commit it keeps what was written, for the editor to delete.
+TEST_F(TDestinationFileTest, ScratchFileIsWrittenInPlaceAndNeverFlushed)
+{
+    for (const bool bCommit : { true, false }) {
+        SCOPED_TRACE(bCommit ? "committed" : "dropped");
+        const std::string strPath = dir.file("fvw_scratch");
+        WavTestBytes::Store(strPath, s_old);
+        const FileIdentity made = *FileStream::IdentityOfPath(strPath);
+        const std::uint64_t nFlushesBefore = TDestinationFile::DiskFlushCount();
+
+        auto pFile = TDestinationFile::Create(strPath, source, TDestinationFile::Kind::Scratch);
+        ASSERT_NE(pFile, nullptr);
+        EXPECT_TRUE(Contents(strPath).empty()) << "emptied";
+        pFile->Stream().Write(s_new.data(), s_new.size());
+        std::this_thread::sleep_for(
+            std::chrono::milliseconds(2 * TDestinationFile::s_nWriteBehindMs));
+        EXPECT_EQ(Contents(strPath), s_new) << "in place, before any commit";
+        if (bCommit) {
+            ASSERT_TRUE(pFile->Commit());
+        }
+        pFile.reset();
+
+        EXPECT_EQ(Contents(strPath), s_new);
+        EXPECT_EQ(FileStream::IdentityOfPath(strPath), made) << "no rename over it";
+        EXPECT_EQ(TDestinationFile::DiskFlushCount(), nFlushesBefore);
+        EXPECT_EQ(Names(dir), (std::vector<std::string> { "fvw_scratch", "source.wav" }));
+        fs::remove(strPath);
+    }
+}
+
+TEST_F(TDestinationFileTest, ScratchFileMustBeThereAndNotBeTheSource)
+{
+    for (const char *pszName : { "missing", "source.wav" })
+        EXPECT_EQ(
+            TDestinationFile::Create(dir.file(pszName), source, TDestinationFile::Kind::Scratch),
+            nullptr)
+            << pszName;
+    EXPECT_EQ(Names(dir), (std::vector<std::string> { "source.wav" }));
+    EXPECT_EQ(Contents(dir.file("source.wav")), Bytes({ 1, 2, 3, 4 }));
 }
 
 struct RefusalCase
