@@ -7,6 +7,32 @@
 #include <new>
 #include <utility>
 
+namespace {
+
+// The block's samples split by channel. Apart so that the compiler knows that the arrays do
+// not overlap the block, and runs the loop on vectors.
+void LoadChannels(const std::uint8_t *__restrict pBlock, double *__restrict pLeft,
+    double *__restrict pRight, std::size_t nFrames)
+{
+    for (std::size_t i = 0; i < nFrames; ++i) {
+        pLeft[i] = EffectSamples::Get(pBlock, static_cast<std::int64_t>(2 * i));
+        pRight[i] = EffectSamples::Get(pBlock, static_cast<std::int64_t>(2 * i + 1));
+    }
+}
+
+// The filtered values clipped into the block, left and right interleaved; likewise apart.
+void StoreClipped(std::uint8_t *__restrict pBlock, const double *__restrict pLeft,
+    const double *__restrict pRight, std::size_t nFrames)
+{
+    for (std::size_t i = 0; i < nFrames; ++i) {
+        EffectSamples::Set(pBlock, static_cast<std::int64_t>(2 * i), TSoftEdges::Clip(pLeft[i]));
+        EffectSamples::Set(
+            pBlock, static_cast<std::int64_t>(2 * i + 1), TSoftEdges::Clip(pRight[i]));
+    }
+}
+
+} // namespace
+
 TTaskSpectralFilter::TTaskSpectralFilter(const std::string &srcKey, std::int64_t nFirst,
     std::int64_t nLast, const std::string &dstKey, bool bAppend, std::int32_t nSoftStart,
     std::int32_t nSoftEnd)
@@ -107,10 +133,9 @@ std::int32_t TTaskSpectralFilter::WriteFrames(FileStream &stream, std::int64_t n
     std::array<std::vector<double>, 2> &vFiltered = m_vFiltered;
     for (std::size_t c = 0; c < 2; ++c) {
         vSource[c].resize(nFrames);
-        for (std::size_t i = 0; i < nFrames; ++i)
-            vSource[c][i] = EffectSamples::Get(pBuffer, static_cast<std::int64_t>(2 * i + c));
         vFiltered[c].resize(nFrames);
     }
+    LoadChannels(pBuffer, vSource[0].data(), vSource[1].data(), nFrames);
     // One sample has no trend line to remove and restore: it passes through unchanged.
     if (nFrames < 2)
         vFiltered = vSource;
@@ -138,13 +163,18 @@ std::int32_t TTaskSpectralFilter::WriteFrames(FileStream &stream, std::int64_t n
         if (m_pLeftError)
             std::rethrow_exception(std::exchange(m_pLeftError, nullptr));
     }
-    for (std::size_t i = 0; i < nFrames; ++i) {
-        for (std::size_t c = 0; c < 2; ++c) {
-            const double dOut = m_softEdges.Mix(m_nProcessed, vSource[c][i], vFiltered[c][i]);
-            EffectSamples::Set(
-                pBuffer, static_cast<std::int64_t>(2 * i + c), TSoftEdges::Clip(dOut));
+    if (!m_softEdges.Blends(m_nProcessed, static_cast<std::int64_t>(nFrames))) {
+        StoreClipped(pBuffer, vFiltered[0].data(), vFiltered[1].data(), nFrames);
+        m_nProcessed += static_cast<std::int64_t>(nFrames);
+    } else {
+        for (std::size_t i = 0; i < nFrames; ++i) {
+            for (std::size_t c = 0; c < 2; ++c) {
+                const double dOut = m_softEdges.Mix(m_nProcessed, vSource[c][i], vFiltered[c][i]);
+                EffectSamples::Set(
+                    pBuffer, static_cast<std::int64_t>(2 * i + c), TSoftEdges::Clip(dOut));
+            }
+            ++m_nProcessed;
         }
-        ++m_nProcessed;
     }
     return TTaskCopySound::WriteFrames(stream, nDataOffset, nFrame, pBuffer, nByteCount);
 }
