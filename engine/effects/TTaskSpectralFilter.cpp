@@ -40,34 +40,6 @@ TTaskSpectralFilter::TTaskSpectralFilter(const std::string &srcKey, std::int64_t
     , m_softEdges(nSoftStart, nSoftEnd, nLast - nFirst)
 { }
 
-TTaskSpectralFilter::~TTaskSpectralFilter()
-{
-    // The helper must not outlive the arrays and locks; a block is never left half done.
-    if (m_leftThread.joinable()) {
-        m_leftThread.request_stop();
-        m_leftThread.join();
-    }
-}
-
-void TTaskSpectralFilter::FilterLeftChannels(const std::stop_token &stop)
-{
-    std::unique_lock lock(m_channelLock);
-    while (m_channelChanged.wait(lock, stop, [this] { return m_bLeftWanted; })) {
-        m_bLeftWanted = false;
-        lock.unlock();
-        std::exception_ptr pError;
-        try {
-            FilterChannel(m_vSource[0], m_vFiltered[0]);
-        } catch (...) {
-            pError = std::current_exception();
-        }
-        lock.lock();
-        m_pLeftError = pError;
-        m_bLeftDone = true;
-        m_channelChanged.notify_all();
-    }
-}
-
 std::int32_t TTaskSpectralFilter::PadFor(double dWidth)
 {
     const double dPad = 1.0 / dWidth;
@@ -83,13 +55,10 @@ std::unique_ptr<FILTER> TTaskSpectralFilter::NewFilter(
     const auto nCount = static_cast<std::int32_t>(vSamples.size());
     const std::int64_t nHalf = FILTER::PaddedLength(nCount, nPad) / 2;
     const MRFFT *pTransform = nullptr;
-    {
-        const std::lock_guard lock(m_transformsLock);
-        std::unique_ptr<MRFFT> &pCached = m_mapTransforms[nHalf];
-        if (!pCached)
-            pCached = std::make_unique<MRFFT>(static_cast<std::int32_t>(nHalf));
-        pTransform = pCached.get();
-    }
+    std::unique_ptr<MRFFT> &pCached = m_mapTransforms[nHalf];
+    if (!pCached)
+        pCached = std::make_unique<MRFFT>(static_cast<std::int32_t>(nHalf));
+    pTransform = pCached.get();
     auto pFilter = std::make_unique<FILTER>(nCount, vSamples.data(), nPad, false, pTransform);
     if (!pFilter->IsUsable())
         throw std::bad_alloc();
@@ -108,7 +77,6 @@ std::unique_ptr<FILTER> TTaskSpectralFilter::NewFilter(
 const std::vector<double> &TTaskSpectralFilter::LowPassGains(
     const FILTER &filter, double dCutOff, double dWidth)
 {
-    const std::lock_guard lock(m_transformsLock);
     std::vector<double> &vGains = m_mapGains[{ true, filter.PaddedLength(), dCutOff, dWidth }];
     if (vGains.empty())
         vGains = FILTER::LowPassGains(filter.PaddedLength(), dCutOff, dWidth);
@@ -118,7 +86,6 @@ const std::vector<double> &TTaskSpectralFilter::LowPassGains(
 const std::vector<double> &TTaskSpectralFilter::HighPassGains(
     const FILTER &filter, double dCutOff, double dWidth)
 {
-    const std::lock_guard lock(m_transformsLock);
     std::vector<double> &vGains = m_mapGains[{ false, filter.PaddedLength(), dCutOff, dWidth }];
     if (vGains.empty())
         vGains = FILTER::HighPassGains(filter.PaddedLength(), dCutOff, dWidth);
@@ -140,28 +107,8 @@ std::int32_t TTaskSpectralFilter::WriteFrames(FileStream &stream, std::int64_t n
     if (nFrames < 2)
         vFiltered = vSource;
     else {
-        if (!m_leftThread.joinable())
-            m_leftThread =
-                std::jthread([this](const std::stop_token &stop) { FilterLeftChannels(stop); });
-        {
-            const std::lock_guard lock(m_channelLock);
-            m_bLeftWanted = true;
-            m_bLeftDone = false;
-        }
-        m_channelChanged.notify_all();
-        std::exception_ptr pRightError;
-        try {
-            FilterChannel(vSource[1], vFiltered[1]);
-        } catch (...) {
-            pRightError = std::current_exception();
-        }
-        // The helper works on the arrays: it finishes before anything else touches them.
-        std::unique_lock lock(m_channelLock);
-        m_channelChanged.wait(lock, [this] { return m_bLeftDone; });
-        if (pRightError)
-            std::rethrow_exception(pRightError);
-        if (m_pLeftError)
-            std::rethrow_exception(std::exchange(m_pLeftError, nullptr));
+        for (std::size_t c = 0; c < 2; ++c)
+            FilterChannel(vSource[c], vFiltered[c]);
     }
     if (!m_softEdges.Blends(m_nProcessed, static_cast<std::int64_t>(nFrames))) {
         StoreClipped(pBuffer, vFiltered[0].data(), vFiltered[1].data(), nFrames);

@@ -141,8 +141,8 @@ TEST_F(TTaskSpectralFilterTest, LowPassRemovesAToneAtHalfTheRate)
         ASSERT_NEAR(vResult[2 * i], 28883, 2) << i;
 }
 
-// The tasks take shortcuts (shared tables, one filter built from another in its memory, two
-// threads, rows of frames outside the soft edges written without blending); their output must
+// The tasks take shortcuts (shared tables, one filter built from another in its memory, blocks
+// outside the soft edges written without blending); their output must
 // be, bit for bit, that of FILTER used plainly on each block and channel.
 TEST_F(TTaskSpectralFilterTest, OutputIsThatOfPlainFiltersBlockByBlock)
 {
@@ -241,9 +241,9 @@ protected:
     }
 };
 
-// The left channel is filtered on a helper thread: its results must come back block after
-// block, and a failure on either side must end the task as a failed write, not hang it.
-TEST_F(TTaskSpectralFilterTest, ChannelsComeBackFromBothThreadsAndFailuresEndTheTask)
+// Each channel's results must come back block after block, and a failure in either channel must
+// end the task as a failed write.
+TEST_F(TTaskSpectralFilterTest, ChannelsComeBackAndFailuresEndTheTask)
 {
     struct Row
     {
