@@ -1,6 +1,7 @@
 // Times the spectral filters and Normalize on a ten-minute track against sox with matching
 // corner frequencies (sox's windowed-sinc filter, and "gain -n"), and prints each as a ratio
-// (ours / sox; below 1 is faster).
+// (ours / sox; below 1 is faster), wall clock and processor time alike, with a digest of our
+// output so that a change that should keep its bytes can be seen to keep them.
 #include "bench/BenchTools.h"
 
 #include "engine/effects/TTaskBandPassFilter.h"
@@ -12,18 +13,22 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <limits>
 #include <string>
 #include <vector>
 
+#include <sys/times.h>
 #include <unistd.h>
 
 namespace {
 
-using BenchTools::BestOf;
-using BenchTools::Report;
 using BenchTools::RunTool;
 
 constexpr int s_nRuns = 3;
@@ -47,6 +52,41 @@ void RunTasks(const std::vector<TTask *> &vTasks, const std::string &src, const 
             std::exit(1);
         }
     }
+}
+
+// Processor seconds (user and system) of this process, all its threads, or of its finished
+// children, to the clock tick.
+double ProcessorSeconds(bool bChildren)
+{
+    tms now {};
+    ::times(&now);
+    const clock_t nTicks =
+        bChildren ? now.tms_cutime + now.tms_cstime : now.tms_utime + now.tms_stime;
+    return static_cast<double>(nTicks) / static_cast<double>(::sysconf(_SC_CLK_TCK));
+}
+
+// The best wall-clock and processor seconds of the runs so far.
+struct Best
+{
+    double dWall = std::numeric_limits<double>::infinity();
+    double dProcessor = std::numeric_limits<double>::infinity();
+
+    void Time(bool bChildren, const std::function<void()> &work)
+    {
+        const double dStart = ProcessorSeconds(bChildren);
+        dWall = std::min(dWall, BenchTools::Seconds(work));
+        dProcessor = std::min(dProcessor, ProcessorSeconds(bChildren) - dStart);
+    }
+};
+
+// FNV-1a over the file's bytes.
+std::uint64_t Digest(const std::string &path)
+{
+    std::ifstream file(path, std::ios::binary);
+    std::uint64_t nHash = 14695981039346656037u;
+    for (std::istreambuf_iterator<char> it(file), end; it != end; ++it)
+        nHash = (nHash ^ static_cast<unsigned char>(*it)) * 1099511628211u;
+    return nHash;
 }
 
 struct Case
@@ -120,12 +160,23 @@ int main(int argc, char *argv[])
             continue;
         std::vector<std::string> vSox { "sox", "-D", track, theirs };
         vSox.insert(vSox.end(), row.vSox.begin(), row.vSox.end());
-        const auto [dOurs, dSox] = BestOf(
-            nRuns, [&] { RunTasks(row.fnTasks(), track, ours); }, [&] { RunTool(vSox); });
+        // In turns, so that a change of the machine's load falls on both alike.
+        Best oursBest;
+        Best soxBest;
+        for (int i = 0; i < nRuns; ++i) {
+            oursBest.Time(false, [&] { RunTasks(row.fnTasks(), track, ours); });
+            soxBest.Time(true, [&] { RunTool(vSox); });
+        }
         std::string strWhat = std::string(row.pszName) + ", 10 min stereo (sox";
         for (const std::string &arg : row.vSox)
             strWhat += " " + arg;
-        Report((strWhat + ")").c_str(), dOurs, dSox, "sox");
+        std::printf("%s), output digest %016llx\n"
+                    "  wall clock: ours %7.3f s, sox %7.3f s, ratio %.3f\n"
+                    "  processor:  ours %7.3f s, sox %7.3f s, ratio %.3f\n",
+            strWhat.c_str(), static_cast<unsigned long long>(Digest(ours)), oursBest.dWall,
+            soxBest.dWall, oursBest.dWall / soxBest.dWall, oursBest.dProcessor, soxBest.dProcessor,
+            oursBest.dProcessor / soxBest.dProcessor);
+        std::fflush(stdout);
     }
     std::filesystem::remove_all(dir);
     return 0;

@@ -120,19 +120,24 @@ void FILTER::Build(std::int32_t nPad, bool bQmf, const MRFFT *pSharedFFT, const 
     double *pIm = pRe + m_nHalf;
     // Packed straight into the order the transform works in, position by position, so that
     // the padding needs no pass of its own.
+    // The trend in locals: the compiler cannot tell that the stores leave the fields alone.
+    const double dOffset = m_dOffset;
+    const double dSlope = m_dSlope;
     const std::int32_t nPairs = nCount / 2;
     for (std::int32_t p = 0; p < m_nHalf; ++p) {
         const std::int32_t j = m_pFFT->BitReversed(p);
         const std::int32_t i = 2 * j;
         if (j < nPairs) {
-            pRe[p] = (sampleAt(i, p) - m_dOffset) - i * m_dSlope;
-            pIm[p] = (sampleAt(i + 1, p) - m_dOffset) - (i + 1) * m_dSlope;
+            pRe[p] = (sampleAt(i, p) - dOffset) - i * dSlope;
+            pIm[p] = (sampleAt(i + 1, p) - dOffset) - (i + 1) * dSlope;
         } else {
-            pRe[p] = i < nCount ? (sampleAt(i, p) - m_dOffset) - i * m_dSlope : 0.0;
+            pRe[p] = i < nCount ? (sampleAt(i, p) - dOffset) - i * dSlope : 0.0;
             pIm[p] = 0.0;
         }
     }
-    m_pFFT->ForwardRealPermuted(pRe, pIm);
+    // The spectrum is kept as the complex transform left it: the rest of the real transform is
+    // made with each weighting, in the same trip.
+    m_pFFT->TransformPermuted(pRe, pIm);
     m_bUsable = true;
 }
 
@@ -166,12 +171,8 @@ void FILTER::WeighAndInvert(const std::vector<double> &vGains)
     const double *pIm = pRe + m_nHalf;
     double *pWorkRe = m_pMemory.get() + 2 * static_cast<std::size_t>(m_nHalf);
     double *pWorkIm = pWorkRe + m_nHalf;
-    for (std::int32_t k = 0; k < m_nHalf; ++k) {
-        pWorkRe[k] = pRe[k] * vGains[k];
-        pWorkIm[k] = pIm[k] * vGains[k];
-    }
-    pWorkIm[0] = pIm[0] * vGains.back();
-    m_pFFT->InverseRealPermutedUnscaled(pWorkRe, pWorkIm);
+    m_pFFT->WeighSpectrum(pRe, pIm, vGains.data(), vGains.back(), pWorkRe, pWorkIm);
+    m_pFFT->InverseTransformPermuted(pWorkRe, pWorkIm);
 }
 
 void FILTER::Weigh(const std::vector<double> &vGains, bool bAddTrend, double *pOut)

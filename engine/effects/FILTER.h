@@ -68,7 +68,8 @@ private:
     double m_dOffset = 0.0;
     double m_dSlope = 0.0;
     bool m_bUsable = false;
-    // Spectrum (real, imaginary) and work (real, imaginary), h doubles each.
+    // Spectrum (real, imaginary; as the complex transform left it, before the real
+    // transform's last step) and work (real, imaginary), h doubles each.
     std::unique_ptr<double[]> m_pMemory;
     std::unique_ptr<MRFFT> m_pOwnFFT;
     const MRFFT *m_pFFT = nullptr;

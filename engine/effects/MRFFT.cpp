@@ -90,6 +90,43 @@ VECTOR_CLONES void UntangleHalves(double *__restrict pRe, double *__restrict pIm
     }
 }
 
+// ForwardReal's untangling of bins k and N - k, their weighting by their gains and
+// InverseReal's untangling of the two, in one trip: the same operations on each value as the
+// three loops, so the same results. pIn* and pOut* are the first bins of the input and output,
+// pInEnd* and pOutEnd* one past their last.
+VECTOR_CLONES void WeighHalves(const double *__restrict pInRe, const double *__restrict pInIm,
+    const double *__restrict pInEndRe, const double *__restrict pInEndIm, double *__restrict pOutRe,
+    double *__restrict pOutIm, double *__restrict pOutEndRe, double *__restrict pOutEndIm,
+    const double *__restrict pGains, const double *__restrict pGainsEnd,
+    const double *__restrict pWr, const double *__restrict pWi, std::int32_t nMiddle)
+{
+    for (std::int32_t k = 1; k < nMiddle; ++k) {
+        const double dWr = pWr[k];
+        const double dWi = pWi[k];
+        const double dMRe = pInEndRe[-k];
+        const double dMIm = pInEndIm[-k];
+        const double dH1r = 0.5 * (pInRe[k] + dMRe);
+        const double dH1i = 0.5 * (pInIm[k] - dMIm);
+        const double dH2r = 0.5 * (pInIm[k] + dMIm);
+        const double dH2i = -0.5 * (pInRe[k] - dMRe);
+        const double dGk = pGains[k];
+        const double dGm = pGainsEnd[-k];
+        const double dXkRe = (dH1r + dWr * dH2r - dWi * dH2i) * dGk;
+        const double dXkIm = (dH1i + dWr * dH2i + dWi * dH2r) * dGk;
+        const double dXmRe = (dH1r - dWr * dH2r + dWi * dH2i) * dGm;
+        const double dXmIm = (-dH1i + dWr * dH2i + dWi * dH2r) * dGm;
+        const double dInvWi = -1.0 * dWi;
+        const double dG1r = 0.5 * (dXkRe + dXmRe);
+        const double dG1i = 0.5 * (dXkIm - dXmIm);
+        const double dG2r = -0.5 * (dXkIm + dXmIm);
+        const double dG2i = 0.5 * (dXkRe - dXmRe);
+        pOutRe[k] = dG1r + dWr * dG2r - dInvWi * dG2i;
+        pOutIm[k] = dG1i + dWr * dG2i + dInvWi * dG2r;
+        pOutEndRe[-k] = dG1r - dWr * dG2r + dInvWi * dG2i;
+        pOutEndIm[-k] = -dG1i + dWr * dG2i + dInvWi * dG2r;
+    }
+}
+
 // The radix-2 passes of half-spans h and 2h over one span of 4h values, as one: the quarters a,
 // b, c, d of the span go a, b <- a +- w1 b; c, d <- c +- w1 d; then a, c <- a +- w2 c and
 // b, d <- b +- (sign i) w2 d, with w1 = W(2h)^j and w2 = W(4h)^j.
@@ -187,6 +224,116 @@ INLINE_IN_CLONES void PlainPass(double *pRe, double *pIm, std::int32_t n)
     }
 }
 
+// The rotations of the passes of half-spans 2 and 4 (W(4)^j at 2 + j and W(8)^j at 4 + j of
+// the pass tables), j < 2, the sign applied.
+struct GroupRotations
+{
+    double w1r[2];
+    double w1i[2];
+    double w2r[2];
+    double w2i[2];
+
+    INLINE_IN_CLONES GroupRotations(const double *pCos, const double *pSin, double dSign)
+    {
+        for (std::int32_t j = 0; j < 2; ++j) {
+            w1r[j] = pCos[2 + j];
+            w1i[j] = dSign * pSin[2 + j];
+            w2r[j] = pCos[4 + j];
+            w2i[j] = dSign * pSin[4 + j];
+        }
+    }
+};
+
+// The first three radix-2 passes (half-spans 1, 2 and 4) over groups of eight values, as
+// PlainPass and TwoPasses of half-span 2 make them on each group, written out so that the loop
+// runs over the groups: a group would not fill a vector, several side by side do.
+INLINE_IN_CLONES void FirstThreePasses(double *__restrict pRe, double *__restrict pIm,
+    const double *__restrict pCos, const double *__restrict pSin, double dSign, std::int32_t n)
+{
+    const GroupRotations w(pCos, pSin, dSign);
+    for (std::int32_t g = 0; g < n; g += 8) {
+        double xr[8];
+        double xi[8];
+        for (std::int32_t k = 0; k < 8; k += 2) {
+            xr[k] = pRe[g + k] + pRe[g + k + 1];
+            xi[k] = pIm[g + k] + pIm[g + k + 1];
+            xr[k + 1] = pRe[g + k] - pRe[g + k + 1];
+            xi[k + 1] = pIm[g + k] - pIm[g + k + 1];
+        }
+        for (std::int32_t j = 0; j < 2; ++j) {
+            const double tbr = xr[2 + j] * w.w1r[j] - xi[2 + j] * w.w1i[j];
+            const double tbi = xr[2 + j] * w.w1i[j] + xi[2 + j] * w.w1r[j];
+            const double tdr = xr[6 + j] * w.w1r[j] - xi[6 + j] * w.w1i[j];
+            const double tdi = xr[6 + j] * w.w1i[j] + xi[6 + j] * w.w1r[j];
+            const double ar = xr[j] + tbr;
+            const double ai = xi[j] + tbi;
+            const double br = xr[j] - tbr;
+            const double bi = xi[j] - tbi;
+            const double cr = xr[4 + j] + tdr;
+            const double ci = xi[4 + j] + tdi;
+            const double dr = xr[4 + j] - tdr;
+            const double di = xi[4 + j] - tdi;
+            const double ucr = cr * w.w2r[j] - ci * w.w2i[j];
+            const double uci = cr * w.w2i[j] + ci * w.w2r[j];
+            const double vdr = -dSign * (dr * w.w2i[j] + di * w.w2r[j]);
+            const double vdi = dSign * (dr * w.w2r[j] - di * w.w2i[j]);
+            pRe[g + j] = ar + ucr;
+            pIm[g + j] = ai + uci;
+            pRe[g + 4 + j] = ar - ucr;
+            pIm[g + 4 + j] = ai - uci;
+            pRe[g + 2 + j] = br + vdr;
+            pIm[g + 2 + j] = bi + vdi;
+            pRe[g + 6 + j] = br - vdr;
+            pIm[g + 6 + j] = bi - vdi;
+        }
+    }
+}
+
+// The last three passes from natural order to bit-reversed order (half-spans 4, 2 and 1), as
+// TwoPassesInFrequency of half-span 2 and PlainPass make them on each group of eight; written
+// out as FirstThreePasses is.
+INLINE_IN_CLONES void LastThreePassesInFrequency(double *__restrict pRe, double *__restrict pIm,
+    const double *__restrict pCos, const double *__restrict pSin, double dSign, std::int32_t n)
+{
+    const GroupRotations w(pCos, pSin, dSign);
+    for (std::int32_t g = 0; g < n; g += 8) {
+        double xr[8];
+        double xi[8];
+        for (std::int32_t j = 0; j < 2; ++j) {
+            const double ar = pRe[g + j] + pRe[g + 4 + j];
+            const double ai = pIm[g + j] + pIm[g + 4 + j];
+            const double er = pRe[g + j] - pRe[g + 4 + j];
+            const double ei = pIm[g + j] - pIm[g + 4 + j];
+            const double cr = er * w.w2r[j] - ei * w.w2i[j];
+            const double ci = er * w.w2i[j] + ei * w.w2r[j];
+            const double br = pRe[g + 2 + j] + pRe[g + 6 + j];
+            const double bi = pIm[g + 2 + j] + pIm[g + 6 + j];
+            const double fr = pRe[g + 2 + j] - pRe[g + 6 + j];
+            const double fi = pIm[g + 2 + j] - pIm[g + 6 + j];
+            const double dr = -dSign * (fr * w.w2i[j] + fi * w.w2r[j]);
+            const double di = dSign * (fr * w.w2r[j] - fi * w.w2i[j]);
+            const double gr = ar - br;
+            const double gi = ai - bi;
+            const double hr = cr - dr;
+            const double hi = ci - di;
+            xr[j] = ar + br;
+            xi[j] = ai + bi;
+            xr[2 + j] = gr * w.w1r[j] - gi * w.w1i[j];
+            xi[2 + j] = gr * w.w1i[j] + gi * w.w1r[j];
+            xr[4 + j] = cr + dr;
+            xi[4 + j] = ci + di;
+            xr[6 + j] = hr * w.w1r[j] - hi * w.w1i[j];
+            xi[6 + j] = hr * w.w1i[j] + hi * w.w1r[j];
+        }
+        for (std::int32_t k = 0; k < 8; k += 2) {
+            pRe[g + k] = xr[k] + xr[k + 1];
+            pIm[g + k] = xi[k] + xi[k + 1];
+            pRe[g + k + 1] = xr[k] - xr[k + 1];
+            pIm[g + k + 1] = xi[k] - xi[k + 1];
+        }
+    }
+}
+
 // The radix-2 passes on input in bit-reversed order, for a power of two n >= 2; the rotations
 // of the pass with half-span h at h .. 2h - 1 of pPassCos and pPassSin.
 INLINE_IN_CLONES void RadixPassesWithSign(double *pRe, double *pIm, const double *pPassCos,
@@ -201,12 +348,7 @@ INLINE_IN_CLONES void RadixPassesWithSign(double *pRe, double *pIm, const double
     if (nPasses % 2 == 1 && n >= 8) {
         // That pass and the next two group of eight by group of eight, each group staying in
         // registers: spans this short would not fill a vector anyway.
-        for (std::int32_t i = 0; i < n; i += 8) {
-            PlainPass(pRe + i, pIm + i, 8);
-            TwoPasses(pRe + i, pIm + i, pRe + i + 2, pIm + i + 2, pRe + i + 4, pIm + i + 4,
-                pRe + i + 6, pIm + i + 6, pPassCos + 2, pPassSin + 2, pPassCos + 4, pPassSin + 4,
-                dSign, 2);
-        }
+        FirstThreePasses(pRe, pIm, pPassCos, pPassSin, dSign, n);
         nHalf = 8;
     } else if (nPasses % 2 == 1) {
         PlainPass(pRe, pIm, n);
@@ -246,14 +388,9 @@ INLINE_IN_CLONES void RadixPassesInFrequencyWithSign(double *pRe, double *pIm,
                 pRe + i + 2 * nHalf, pIm + i + 2 * nHalf, pRe + i + 3 * nHalf, pIm + i + 3 * nHalf,
                 pCos1, pSin1, pCos2, pSin2, dSign, nHalf);
     }
-    if (bLastInGroups) {
-        for (std::int32_t i = 0; i < n; i += 8) {
-            TwoPassesInFrequency(pRe + i, pIm + i, pRe + i + 2, pIm + i + 2, pRe + i + 4,
-                pIm + i + 4, pRe + i + 6, pIm + i + 6, pPassCos + 2, pPassSin + 2, pPassCos + 4,
-                pPassSin + 4, dSign, 2);
-            PlainPass(pRe + i, pIm + i, 8);
-        }
-    } else if (nPasses % 2 == 1)
+    if (bLastInGroups)
+        LastThreePassesInFrequency(pRe, pIm, pPassCos, pPassSin, dSign, n);
+    else if (nPasses % 2 == 1)
         PlainPass(pRe, pIm, n);
 }
 
@@ -392,7 +529,7 @@ void MRFFT::ForwardReal(double *pRe, double *pIm) const
     Untangle(pRe, pIm, false);
 }
 
-void MRFFT::ForwardRealPermuted(double *pRe, double *pIm) const
+void MRFFT::TransformPermuted(double *pRe, double *pIm) const
 {
     if (!m_bUsable)
         return;
@@ -400,6 +537,42 @@ void MRFFT::ForwardRealPermuted(double *pRe, double *pIm) const
         Passes(pRe, pIm, +1);
     else
         Transform(pRe, pIm, +1);
+}
+
+void MRFFT::WeighSpectrum(const double *pRe, const double *pIm, const double *pGains,
+    double dHalfRateGain, double *pOutRe, double *pOutIm) const
+{
+    if (!m_bUsable)
+        return;
+    const std::int32_t n = m_nLength;
+    WeighHalves(pRe, pIm, pRe + n, pIm + n, pOutRe, pOutIm, pOutRe + n, pOutIm + n, pGains,
+        pGains + n, m_vUntangleCos.data(), m_vUntangleSin.data(), (n + 1) / 2);
+    // The middle bin of an even length is its own mirror: untangling leaves it alone.
+    if (n % 2 == 0 && n >= 2) {
+        pOutRe[n / 2] = pRe[n / 2] * pGains[n / 2];
+        pOutIm[n / 2] = pIm[n / 2] * pGains[n / 2];
+    }
+    const double dSumRe = (pRe[0] + pIm[0]) * pGains[0];
+    const double dHalfRateRe = (pRe[0] - pIm[0]) * dHalfRateGain;
+    pOutRe[0] = 0.5 * (dSumRe + dHalfRateRe);
+    pOutIm[0] = 0.5 * (dSumRe - dHalfRateRe);
+}
+
+void MRFFT::InverseTransformPermuted(double *pRe, double *pIm) const
+{
+    if (!m_bUsable)
+        return;
+    if (m_bPowerOfTwo && m_nLength > 1)
+        PassesInFrequency(pRe, pIm, -1);
+    else
+        Transform(pRe, pIm, -1);
+}
+
+void MRFFT::ForwardRealPermuted(double *pRe, double *pIm) const
+{
+    if (!m_bUsable)
+        return;
+    TransformPermuted(pRe, pIm);
     const double dRe0 = pRe[0];
     pRe[0] = dRe0 + pIm[0];
     pIm[0] = dRe0 - pIm[0];
@@ -429,8 +602,8 @@ void MRFFT::InverseRealMaybePermuted(double *pRe, double *pIm, bool bPermuted, b
     const double dRe0 = pRe[0];
     pRe[0] = 0.5 * (dRe0 + pIm[0]);
     pIm[0] = 0.5 * (dRe0 - pIm[0]);
-    if (bPermuted && m_bPowerOfTwo && m_nLength > 1)
-        PassesInFrequency(pRe, pIm, -1);
+    if (bPermuted)
+        InverseTransformPermuted(pRe, pIm);
     else
         Transform(pRe, pIm, -1);
     if (!bScaled)

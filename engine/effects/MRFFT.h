@@ -42,6 +42,17 @@ public:
     // InverseRealPermuted without the last multiplication of every value by 1 / Length(),
     // for a caller that makes it while reading the samples out.
     void InverseRealPermutedUnscaled(double *pRe, double *pIm) const;
+    // The steps of ForwardRealPermuted, a weighting of its bins and InverseRealPermutedUnscaled,
+    // regrouped so that a spectrum used once costs one trip through memory between the
+    // transforms instead of three. TransformPermuted: the complex transform that
+    // ForwardRealPermuted starts with. WeighSpectrum: from what that left in pRe, pIm (read
+    // only), the rest of ForwardReal, bin k < N multiplied by pGains[k] and the half-rate term
+    // by dHalfRateGain, and the first steps of InverseReal, into the other arrays pOutRe,
+    // pOutIm. InverseTransformPermuted: the rest of InverseRealPermutedUnscaled.
+    void TransformPermuted(double *pRe, double *pIm) const;
+    void WeighSpectrum(const double *pRe, const double *pIm, const double *pGains,
+        double dHalfRateGain, double *pOutRe, double *pOutIm) const;
+    void InverseTransformPermuted(double *pRe, double *pIm) const;
 
 private:
     void TransformRadix2(double *pRe, double *pIm, int nSign) const;

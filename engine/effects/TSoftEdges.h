@@ -30,14 +30,18 @@ public:
         return dSource * (1.0 - k) + dProcessed * k;
     }
 
-    // Back to 16 bits: limited to the sample range, then truncated toward zero.
+    // Whether any of nCount frames from nProcessed frames into the range is blended.
+    [[nodiscard]] bool Blends(std::int64_t nProcessed, std::int64_t nCount) const
+    {
+        return (m_nSoftStart > 0 && nProcessed < m_nSoftStart)
+            || (m_nSoftEnd > 0 && m_nSpan - (nProcessed + nCount - 1) <= m_nSoftEnd);
+    }
+
+    // Back to 16 bits: limited to the sample range, then truncated toward zero. Written without
+    // branches so that loops of it run on vectors.
     [[nodiscard]] static std::int16_t Clip(double dValue)
     {
-        if (dValue > 32767.0)
-            return 32767;
-        if (dValue < -32768.0)
-            return -32768;
-        return static_cast<std::int16_t>(dValue);
+        return static_cast<std::int16_t>(std::min(std::max(dValue, -32768.0), 32767.0));
     }
 
 private:

@@ -7,40 +7,38 @@
 #include <new>
 #include <utility>
 
+namespace {
+
+// The block's samples split by channel. Apart so that the compiler knows that the arrays do
+// not overlap the block, and runs the loop on vectors.
+void LoadChannels(const std::uint8_t *__restrict pBlock, double *__restrict pLeft,
+    double *__restrict pRight, std::size_t nFrames)
+{
+    for (std::size_t i = 0; i < nFrames; ++i) {
+        pLeft[i] = EffectSamples::Get(pBlock, static_cast<std::int64_t>(2 * i));
+        pRight[i] = EffectSamples::Get(pBlock, static_cast<std::int64_t>(2 * i + 1));
+    }
+}
+
+// The filtered values clipped into the block, left and right interleaved; likewise apart.
+void StoreClipped(std::uint8_t *__restrict pBlock, const double *__restrict pLeft,
+    const double *__restrict pRight, std::size_t nFrames)
+{
+    for (std::size_t i = 0; i < nFrames; ++i) {
+        EffectSamples::Set(pBlock, static_cast<std::int64_t>(2 * i), TSoftEdges::Clip(pLeft[i]));
+        EffectSamples::Set(
+            pBlock, static_cast<std::int64_t>(2 * i + 1), TSoftEdges::Clip(pRight[i]));
+    }
+}
+
+} // namespace
+
 TTaskSpectralFilter::TTaskSpectralFilter(const std::string &srcKey, std::int64_t nFirst,
     std::int64_t nLast, const std::string &dstKey, bool bAppend, std::int32_t nSoftStart,
     std::int32_t nSoftEnd)
     : TTaskCopySound(srcKey, nFirst, nLast, dstKey, bAppend)
     , m_softEdges(nSoftStart, nSoftEnd, nLast - nFirst)
 { }
-
-TTaskSpectralFilter::~TTaskSpectralFilter()
-{
-    // The helper must not outlive the arrays and locks; a block is never left half done.
-    if (m_leftThread.joinable()) {
-        m_leftThread.request_stop();
-        m_leftThread.join();
-    }
-}
-
-void TTaskSpectralFilter::FilterLeftChannels(const std::stop_token &stop)
-{
-    std::unique_lock lock(m_channelLock);
-    while (m_channelChanged.wait(lock, stop, [this] { return m_bLeftWanted; })) {
-        m_bLeftWanted = false;
-        lock.unlock();
-        std::exception_ptr pError;
-        try {
-            FilterChannel(m_vSource[0], m_vFiltered[0]);
-        } catch (...) {
-            pError = std::current_exception();
-        }
-        lock.lock();
-        m_pLeftError = pError;
-        m_bLeftDone = true;
-        m_channelChanged.notify_all();
-    }
-}
 
 std::int32_t TTaskSpectralFilter::PadFor(double dWidth)
 {
@@ -57,13 +55,10 @@ std::unique_ptr<FILTER> TTaskSpectralFilter::NewFilter(
     const auto nCount = static_cast<std::int32_t>(vSamples.size());
     const std::int64_t nHalf = FILTER::PaddedLength(nCount, nPad) / 2;
     const MRFFT *pTransform = nullptr;
-    {
-        const std::lock_guard lock(m_transformsLock);
-        std::unique_ptr<MRFFT> &pCached = m_mapTransforms[nHalf];
-        if (!pCached)
-            pCached = std::make_unique<MRFFT>(static_cast<std::int32_t>(nHalf));
-        pTransform = pCached.get();
-    }
+    std::unique_ptr<MRFFT> &pCached = m_mapTransforms[nHalf];
+    if (!pCached)
+        pCached = std::make_unique<MRFFT>(static_cast<std::int32_t>(nHalf));
+    pTransform = pCached.get();
     auto pFilter = std::make_unique<FILTER>(nCount, vSamples.data(), nPad, false, pTransform);
     if (!pFilter->IsUsable())
         throw std::bad_alloc();
@@ -82,7 +77,6 @@ std::unique_ptr<FILTER> TTaskSpectralFilter::NewFilter(
 const std::vector<double> &TTaskSpectralFilter::LowPassGains(
     const FILTER &filter, double dCutOff, double dWidth)
 {
-    const std::lock_guard lock(m_transformsLock);
     std::vector<double> &vGains = m_mapGains[{ true, filter.PaddedLength(), dCutOff, dWidth }];
     if (vGains.empty())
         vGains = FILTER::LowPassGains(filter.PaddedLength(), dCutOff, dWidth);
@@ -92,7 +86,6 @@ const std::vector<double> &TTaskSpectralFilter::LowPassGains(
 const std::vector<double> &TTaskSpectralFilter::HighPassGains(
     const FILTER &filter, double dCutOff, double dWidth)
 {
-    const std::lock_guard lock(m_transformsLock);
     std::vector<double> &vGains = m_mapGains[{ false, filter.PaddedLength(), dCutOff, dWidth }];
     if (vGains.empty())
         vGains = FILTER::HighPassGains(filter.PaddedLength(), dCutOff, dWidth);
@@ -107,44 +100,28 @@ std::int32_t TTaskSpectralFilter::WriteFrames(FileStream &stream, std::int64_t n
     std::array<std::vector<double>, 2> &vFiltered = m_vFiltered;
     for (std::size_t c = 0; c < 2; ++c) {
         vSource[c].resize(nFrames);
-        for (std::size_t i = 0; i < nFrames; ++i)
-            vSource[c][i] = EffectSamples::Get(pBuffer, static_cast<std::int64_t>(2 * i + c));
         vFiltered[c].resize(nFrames);
     }
+    LoadChannels(pBuffer, vSource[0].data(), vSource[1].data(), nFrames);
     // One sample has no trend line to remove and restore: it passes through unchanged.
     if (nFrames < 2)
         vFiltered = vSource;
     else {
-        if (!m_leftThread.joinable())
-            m_leftThread =
-                std::jthread([this](const std::stop_token &stop) { FilterLeftChannels(stop); });
-        {
-            const std::lock_guard lock(m_channelLock);
-            m_bLeftWanted = true;
-            m_bLeftDone = false;
-        }
-        m_channelChanged.notify_all();
-        std::exception_ptr pRightError;
-        try {
-            FilterChannel(vSource[1], vFiltered[1]);
-        } catch (...) {
-            pRightError = std::current_exception();
-        }
-        // The helper works on the arrays: it finishes before anything else touches them.
-        std::unique_lock lock(m_channelLock);
-        m_channelChanged.wait(lock, [this] { return m_bLeftDone; });
-        if (pRightError)
-            std::rethrow_exception(pRightError);
-        if (m_pLeftError)
-            std::rethrow_exception(std::exchange(m_pLeftError, nullptr));
+        for (std::size_t c = 0; c < 2; ++c)
+            FilterChannel(vSource[c], vFiltered[c]);
     }
-    for (std::size_t i = 0; i < nFrames; ++i) {
-        for (std::size_t c = 0; c < 2; ++c) {
-            const double dOut = m_softEdges.Mix(m_nProcessed, vSource[c][i], vFiltered[c][i]);
-            EffectSamples::Set(
-                pBuffer, static_cast<std::int64_t>(2 * i + c), TSoftEdges::Clip(dOut));
+    if (!m_softEdges.Blends(m_nProcessed, static_cast<std::int64_t>(nFrames))) {
+        StoreClipped(pBuffer, vFiltered[0].data(), vFiltered[1].data(), nFrames);
+        m_nProcessed += static_cast<std::int64_t>(nFrames);
+    } else {
+        for (std::size_t i = 0; i < nFrames; ++i) {
+            for (std::size_t c = 0; c < 2; ++c) {
+                const double dOut = m_softEdges.Mix(m_nProcessed, vSource[c][i], vFiltered[c][i]);
+                EffectSamples::Set(
+                    pBuffer, static_cast<std::int64_t>(2 * i + c), TSoftEdges::Clip(dOut));
+            }
+            ++m_nProcessed;
         }
-        ++m_nProcessed;
     }
     return TTaskCopySound::WriteFrames(stream, nDataOffset, nFrame, pBuffer, nByteCount);
 }

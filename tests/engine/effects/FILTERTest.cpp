@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <numbers>
 #include <random>
@@ -132,6 +133,53 @@ TEST(FILTERTest, MeanRemovalForNegativePadding)
     filter.HighPass(1e-9, 1e-9, vHigh.data());
     for (std::size_t i = 0; i < x.size(); ++i)
         EXPECT_NEAR(vHigh[i], x[i] - 4.0, 1e-9);
+}
+
+// FNV-1a over the bytes of the values.
+std::uint64_t BitsDigest(const std::vector<double> &v)
+{
+    std::uint64_t nHash = 14695981039346656037u;
+    for (const double d : v) {
+        unsigned char bytes[sizeof d];
+        std::memcpy(bytes, &d, sizeof d);
+        for (const unsigned char c : bytes)
+            nHash = (nHash ^ c) * 1099511628211u;
+    }
+    return nHash;
+}
+
+// A filtered track must keep its bytes when the computation is made faster: the same
+// operations in the same order on every value, whichever processor-specific copy of the loops
+// runs. The digests are those of the outputs before such work.
+TEST(FILTERTest, OutputsKeepTheirBits)
+{
+    struct Row
+    {
+        std::int32_t nCount;
+        std::uint64_t nLow;
+        std::uint64_t nHigh;
+        std::uint64_t nBand;
+    };
+    const Row rows[] = {
+        { 8192, 0x9b4fae5af3733a8au, 0x05aac867478601e0u, 0x94183ac5200ba30cu },
+        { 5000, 0xf530fc826a1ca1bau, 0x346bf3b3e323e692u, 0xcbac794b4194ecc1u },
+    };
+    const double dRate = 44100.0;
+    for (const Row &row : rows) {
+        const std::int32_t n = row.nCount;
+        const std::vector<double> x = RandomValues(n, 77, 20000.0);
+        std::vector<double> vLow(n);
+        std::vector<double> vHigh(n);
+        std::vector<double> vBand(n);
+        FILTER(n, x.data(), 10, false).LowPass(4410 / dRate, 4410 / dRate, vLow.data());
+        FILTER(n, x.data(), 441, false).HighPass(100 / dRate, 100 / dRate, vHigh.data());
+        std::vector<double> vBandHigh(n);
+        FILTER(n, x.data(), 147, false).HighPass(300 / dRate, 300 / dRate, vBandHigh.data());
+        FILTER(n, vBandHigh.data(), 14, false).LowPass(3000 / dRate, 3000 / dRate, vBand.data());
+        EXPECT_EQ(BitsDigest(vLow), row.nLow) << n;
+        EXPECT_EQ(BitsDigest(vHigh), row.nHigh) << n;
+        EXPECT_EQ(BitsDigest(vBand), row.nBand) << n;
+    }
 }
 
 } // namespace

@@ -171,4 +171,41 @@ TEST(MRFFTTest, UnscaledInverseLeavesOnlyTheScaling)
     }
 }
 
+// The filters weigh a spectrum through the split steps: every bit must be what the whole real
+// transforms with a weighting between them give.
+TEST(MRFFTTest, SplitStepsWeighExactlyAsTheWholeTransforms)
+{
+    for (const std::int32_t n : { 1, 2, 3, 4, 6, 8, 16, 4096, 8192 }) {
+        const MRFFT fft(n);
+        const std::vector<double> vRe = RandomValues(n, 1200 + n, 3000.0);
+        const std::vector<double> vIm = RandomValues(n, 1300 + n, 3000.0);
+        std::vector<double> vGains = RandomValues(n + 1, 1400 + n);
+
+        std::vector<double> vWholeRe = vRe;
+        std::vector<double> vWholeIm = vIm;
+        fft.ForwardRealPermuted(vWholeRe.data(), vWholeIm.data());
+        // The imaginary slot of bin 0 holds the half-rate term, which has a gain of its own.
+        for (std::int32_t k = 0; k < n; ++k) {
+            vWholeRe[k] *= vGains[k];
+            vWholeIm[k] *= vGains[k == 0 ? n : k];
+        }
+        fft.InverseRealPermutedUnscaled(vWholeRe.data(), vWholeIm.data());
+
+        std::vector<double> vSplitRe = vRe;
+        std::vector<double> vSplitIm = vIm;
+        fft.TransformPermuted(vSplitRe.data(), vSplitIm.data());
+        const std::vector<double> vTransformRe = vSplitRe;
+        const std::vector<double> vTransformIm = vSplitIm;
+        std::vector<double> vOutRe(n);
+        std::vector<double> vOutIm(n);
+        fft.WeighSpectrum(vSplitRe.data(), vSplitIm.data(), vGains.data(), vGains[n], vOutRe.data(),
+            vOutIm.data());
+        EXPECT_EQ(vSplitRe, vTransformRe) << "N " << n << ": the spectrum was changed";
+        EXPECT_EQ(vSplitIm, vTransformIm) << "N " << n << ": the spectrum was changed";
+        fft.InverseTransformPermuted(vOutRe.data(), vOutIm.data());
+        EXPECT_EQ(vOutRe, vWholeRe) << "N " << n;
+        EXPECT_EQ(vOutIm, vWholeIm) << "N " << n;
+    }
+}
+
 } // namespace

@@ -1,11 +1,13 @@
 #include "engine/effects/TTaskSpectralFilter.h"
 
+#include "engine/effects/FILTER.h"
 #include "engine/effects/TSoftEdges.h"
 #include "engine/effects/TTaskBandPassFilter.h"
 #include "engine/effects/TTaskHighPassFilter.h"
 #include "engine/effects/TTaskLowPassFilter.h"
 #include "tests/engine/effects/EffectTestFiles.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <gtest/gtest.h>
@@ -139,6 +141,87 @@ TEST_F(TTaskSpectralFilterTest, LowPassRemovesAToneAtHalfTheRate)
         ASSERT_NEAR(vResult[2 * i], 28883, 2) << i;
 }
 
+// The tasks take shortcuts (shared tables, one filter built from another in its memory, blocks
+// outside the soft edges written without blending); their output must
+// be, bit for bit, that of FILTER used plainly on each block and channel.
+TEST_F(TTaskSpectralFilterTest, OutputIsThatOfPlainFiltersBlockByBlock)
+{
+    enum class Kind
+    {
+        Low,
+        High,
+        Band,
+        Reject
+    };
+    struct Row
+    {
+        const char *name;
+        Kind kind;
+        std::int32_t nSoftStart;
+        std::int32_t nSoftEnd;
+    };
+    const Row rows[] = {
+        { "low pass", Kind::Low, 0, 0 },
+        { "high pass", Kind::High, 0, 0 },
+        { "band pass", Kind::Band, 0, 0 },
+        { "band reject", Kind::Reject, 0, 0 },
+        { "band pass, edges in the first and last block", Kind::Band, 100, 500 },
+        { "low pass, edges over block bounds", Kind::Low, 9000, 1500 },
+    };
+    const double dLow = 300.0 / 44100.0;
+    const double dHigh = 3000.0 / 44100.0;
+    // Two full blocks and a short one.
+    const std::int64_t nFrames = 2 * 8192 + 1000;
+    const Samples vSource = EffectTestFiles::Noise(static_cast<std::size_t>(nFrames), 15, 30000);
+    UseSource(vSource);
+    for (const Row &row : rows) {
+        const auto pad = [](double dWidth) { return static_cast<std::int32_t>(1.0 / dWidth); };
+        const auto filter = [&](const std::vector<double> &x) {
+            const auto n = static_cast<std::int32_t>(x.size());
+            std::vector<double> vOut(x.size());
+            if (row.kind == Kind::Low)
+                FILTER(n, x.data(), pad(dHigh), false).LowPass(dHigh, dHigh, vOut.data());
+            else if (row.kind == Kind::High)
+                FILTER(n, x.data(), pad(dLow), false).HighPass(dLow, dLow, vOut.data());
+            else {
+                std::vector<double> vHigh(x.size());
+                FILTER(n, x.data(), pad(dLow), false).HighPass(dLow, dLow, vHigh.data());
+                FILTER(n, vHigh.data(), pad(dHigh), false).LowPass(dHigh, dHigh, vOut.data());
+                if (row.kind == Kind::Reject) {
+                    for (std::size_t i = 0; i < x.size(); ++i)
+                        vOut[i] = x[i] - vOut[i];
+                }
+            }
+            return vOut;
+        };
+        const TSoftEdges edges(row.nSoftStart, row.nSoftEnd, nFrames - 1);
+        Samples vExpected(vSource.size());
+        for (std::int64_t nStart = 0; nStart < nFrames; nStart += 8192) {
+            const std::int64_t nCount = std::min<std::int64_t>(8192, nFrames - nStart);
+            for (std::int64_t c = 0; c < 2; ++c) {
+                std::vector<double> x(static_cast<std::size_t>(nCount));
+                for (std::int64_t i = 0; i < nCount; ++i)
+                    x[i] = vSource[2 * (nStart + i) + c];
+                const std::vector<double> vOut = filter(x);
+                for (std::int64_t i = 0; i < nCount; ++i)
+                    vExpected[2 * (nStart + i) + c] =
+                        TSoftEdges::Clip(edges.Mix(nStart + i, x[i], vOut[i]));
+            }
+        }
+        TTask *pTask = nullptr;
+        if (row.kind == Kind::Low)
+            pTask = new TTaskLowPassFilter("SourceFile", 0, nFrames - 1, "NewSoundFile", false,
+                dHigh, dHigh, row.nSoftStart, row.nSoftEnd);
+        else if (row.kind == Kind::High)
+            pTask = new TTaskHighPassFilter("SourceFile", 0, nFrames - 1, "NewSoundFile", false,
+                dLow, dLow, row.nSoftStart, row.nSoftEnd);
+        else
+            pTask = new TTaskBandPassFilter("SourceFile", 0, nFrames - 1, "NewSoundFile", false,
+                dLow, dLow, dHigh, dHigh, row.kind == Kind::Reject, row.nSoftStart, row.nSoftEnd);
+        EXPECT_EQ(Run(pTask), vExpected) << row.name;
+    }
+}
+
 // Passes each channel through, and throws for a channel whose block starts with the marker.
 class PassThroughFilter : public TTaskSpectralFilter
 {
@@ -158,9 +241,9 @@ protected:
     }
 };
 
-// The left channel is filtered on a helper thread: its results must come back block after
-// block, and a failure on either side must end the task as a failed write, not hang it.
-TEST_F(TTaskSpectralFilterTest, ChannelsComeBackFromBothThreadsAndFailuresEndTheTask)
+// Each channel's results must come back block after block, and a failure in either channel must
+// end the task as a failed write.
+TEST_F(TTaskSpectralFilterTest, ChannelsComeBackAndFailuresEndTheTask)
 {
     struct Row
     {
