@@ -2,8 +2,10 @@
 
 #include "editor/TTrackEditFrame.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QFileInfo>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -49,6 +51,12 @@ bool TTrackEditor::FormCloseQuery()
     return !m_pFrame || m_pFrame->CanClose();
 }
 
+void TTrackEditor::CloseCancelled()
+{
+    if (m_pFrame)
+        m_pFrame->CloseCancelled();
+}
+
 void TTrackEditor::closeEvent(QCloseEvent *pEvent)
 {
     // A chain's progress dialog holds the frame inside its own loop.
@@ -57,6 +65,32 @@ void TTrackEditor::closeEvent(QCloseEvent *pEvent)
         return;
     }
     pEvent->accept();
+}
+
+bool TTrackEditor::event(QEvent *pEvent)
+{
+    if (pEvent->type() == QEvent::WindowBlocked && isActiveWindow())
+        m_bReturnFocus = true;
+    else if (pEvent->type() == QEvent::WindowUnblocked && m_bReturnFocus)
+        // Once the modal window is gone and the window system has had its say.
+        QTimer::singleShot(0, this, &TTrackEditor::ReturnFocus);
+    return QWidget::event(pEvent);
+}
+
+void TTrackEditor::ReturnFocus()
+{
+    // A chain opens one modal window after another; the last one to close counts.
+    if (!m_bReturnFocus || QApplication::activeModalWidget() || !isVisible())
+        return;
+    m_bReturnFocus = false;
+    // A modal window that closes while the next one opens can leave the toolkit without an
+    // active window, while the window system has already given this one the keyboard again
+    // and sends no further notice: every key would be dropped.
+    if (!isActiveWindow()) {
+        activateWindow();
+        QApplication::setActiveWindow(this);
+    }
+    m_pFrame->setFocus(Qt::ActiveWindowFocusReason);
 }
 
 TTrackEditor *TTrackEditor::Open(QWidget *pOwner, const QString &strPath)
