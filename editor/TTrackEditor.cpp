@@ -5,7 +5,9 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QTimer>
+#include <QWindow>
 #include <QVBoxLayout>
 
 namespace {
@@ -69,12 +71,32 @@ void TTrackEditor::closeEvent(QCloseEvent *pEvent)
 
 bool TTrackEditor::event(QEvent *pEvent)
 {
-    if (pEvent->type() == QEvent::WindowBlocked && isActiveWindow())
+    if (pEvent->type() == QEvent::Show && windowHandle())
+        // Keys reach the window before any widget of it.
+        windowHandle()->installEventFilter(this);
+    else if (pEvent->type() == QEvent::WindowBlocked && isActiveWindow())
         m_bReturnFocus = true;
     else if (pEvent->type() == QEvent::WindowUnblocked && m_bReturnFocus)
         // Once the modal window is gone and the window system has had its say.
         QTimer::singleShot(0, this, &TTrackEditor::ReturnFocus);
     return QWidget::event(pEvent);
+}
+
+bool TTrackEditor::eventFilter(QObject *pWatched, QEvent *pEvent)
+{
+    if (pWatched != windowHandle() || pEvent->type() != QEvent::KeyPress || !pEvent->spontaneous()
+        || isActiveWindow() || QApplication::activeModalWidget())
+        return QWidget::eventFilter(pWatched, pEvent);
+    // The window system gives this window the keys, whatever the toolkit lost track of: it is
+    // the active window, and the key goes round once more so that the shortcuts see it.
+    QApplication::setActiveWindow(this);
+    if (!QApplication::focusWidget())
+        m_pFrame->setFocus(Qt::ActiveWindowFocusReason);
+    const auto *pKey = static_cast<const QKeyEvent *>(pEvent);
+    QKeyEvent again(pKey->type(), pKey->key(), pKey->modifiers(), pKey->text(),
+        pKey->isAutoRepeat(), static_cast<quint16>(pKey->count()));
+    QCoreApplication::sendEvent(QApplication::focusWidget(), &again);
+    return true;
 }
 
 void TTrackEditor::ReturnFocus()

@@ -45,6 +45,7 @@ public:
 protected:
     void closeEvent(QCloseEvent *pEvent) override;
     bool event(QEvent *pEvent) override;
+    bool eventFilter(QObject *pWatched, QEvent *pEvent) override;
 
 private:
     void OnChange(TTrackEditDocument *pSender);

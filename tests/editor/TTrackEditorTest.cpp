@@ -264,4 +264,21 @@ TEST_F(TrackEditor, KeysGoOnReachingTheEditorAfterEverySave)
     EXPECT_TRUE(vBoxes.empty());
 }
 
+// The toolkit has lost track of the active window while the window system sends this window
+// the keys: the first key makes it the active window again and still does its work.
+TEST_F(TrackEditor, AKeyFromTheWindowSystemReachesAnEditorWithoutActiveWindow)
+{
+    TTrackEditor &editor = Open(track, 1000);
+    editor.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&editor));
+    QApplication::setActiveWindow(nullptr);
+    ASSERT_EQ(QApplication::activeWindow(), nullptr);
+
+    QTest::keyClick(editor.windowHandle(), Qt::Key_A, Qt::ControlModifier);
+
+    EXPECT_EQ(QApplication::activeWindow(), &editor);
+    EXPECT_EQ(Frame(editor).Positions().nSelLast, 999) << "Select All ran";
+    EXPECT_EQ(QApplication::focusWidget(), editor.Frame());
+}
+
 } // namespace
