@@ -7,8 +7,8 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QTimer>
-#include <QWindow>
 #include <QVBoxLayout>
+#include <QWindow>
 
 namespace {
 
@@ -92,10 +92,11 @@ bool TTrackEditor::eventFilter(QObject *pWatched, QEvent *pEvent)
     QApplication::setActiveWindow(this);
     if (!QApplication::focusWidget())
         m_pFrame->setFocus(Qt::ActiveWindowFocusReason);
+    QWidget *pTarget = QApplication::focusWidget() ? QApplication::focusWidget() : m_pFrame;
     const auto *pKey = static_cast<const QKeyEvent *>(pEvent);
     QKeyEvent again(pKey->type(), pKey->key(), pKey->modifiers(), pKey->text(),
         pKey->isAutoRepeat(), static_cast<quint16>(pKey->count()));
-    QCoreApplication::sendEvent(QApplication::focusWidget(), &again);
+    QCoreApplication::sendEvent(pTarget, &again);
     return true;
 }
 
