@@ -70,6 +70,8 @@ public:
     // Asks an open editor whether the main window may close (sender: the main window); the
     // editor may restore itself and offer to save first.
     using EditorCloseQuery = std::function<bool(QWidget *pSender)>;
+    // Tells an editor that agreed to close that the close did not happen after all.
+    using EditorCloseCancelled = std::function<void()>;
 
     // fnCreateDevice gives the recorder its capture devices (the machine's own by default).
     explicit TMainWindow(
@@ -94,9 +96,10 @@ public:
     void StopMonitoring();
 
     // An editor window the main window asks before it closes; a destroyed one drops out.
-    void AddEditorWindow(QWidget *pEditor, EditorCloseQuery fnCloseQuery);
+    void AddEditorWindow(QWidget *pEditor, EditorCloseQuery fnCloseQuery,
+        EditorCloseCancelled fnCloseCancelled = {});
     // May the window close? Asks the open editors in the order they were added; the first that
-    // refuses ends the walk.
+    // refuses ends the walk, and the editors asked before it hear that the close was cancelled.
     [[nodiscard]] bool FormCloseQuery();
     // The window is closing: monitoring stops, then the settings are written.
     void FormClose();
@@ -217,6 +220,7 @@ private:
     {
         QPointer<QWidget> pWindow;
         EditorCloseQuery fnCloseQuery;
+        EditorCloseCancelled fnCloseCancelled;
     };
 
     void CreateMenus();

@@ -162,21 +162,25 @@ void TMainWindow::WriteSettings()
         .WriteInteger(s_strPanel1Height, m_pPanel1->height());
 }
 
-void TMainWindow::AddEditorWindow(QWidget *pEditor, EditorCloseQuery fnCloseQuery)
+void TMainWindow::AddEditorWindow(
+    QWidget *pEditor, EditorCloseQuery fnCloseQuery, EditorCloseCancelled fnCloseCancelled)
 {
     std::erase_if(m_vEditors, [](const OpenEditor &editor) { return editor.pWindow.isNull(); });
-    m_vEditors.push_back({ pEditor, std::move(fnCloseQuery) });
+    m_vEditors.push_back({ pEditor, std::move(fnCloseQuery), std::move(fnCloseCancelled) });
 }
 
 bool TMainWindow::FormCloseQuery()
 {
     // A copy: an editor asked may close itself or open another one.
     const std::vector<OpenEditor> vEditors = m_vEditors;
-    for (const OpenEditor &editor : vEditors) {
-        if (editor.pWindow.isNull())
+    for (auto it = vEditors.begin(); it != vEditors.end(); ++it) {
+        if (it->pWindow.isNull() || it->fnCloseQuery(this))
             continue;
-        if (!editor.fnCloseQuery(this))
-            return false;
+        // An editor that saved for closing is back in use.
+        for (auto agreed = vEditors.begin(); agreed != it; ++agreed)
+            if (!agreed->pWindow.isNull() && agreed->fnCloseCancelled)
+                agreed->fnCloseCancelled();
+        return false;
     }
     return true;
 }

@@ -70,6 +70,9 @@ public:
     void SaveFileAs(bool bReload);
     // The save prompt before the window closes; true when it may close.
     [[nodiscard]] bool CanClose();
+    // The close CanClose agreed to did not happen: a document it saved and emptied shows the
+    // saved file again, with the view, cursor and selection it had.
+    void CloseCancelled();
     // The save prompt before the document is replaced (Open, New); true to go on.
     [[nodiscard]] bool SavePrompt(bool bReload);
     void actOpenClick();
@@ -130,14 +133,32 @@ private:
         Wav,
     };
 
+    // View, cursor, selection and frame count, kept across a reload of the same sound.
+    struct TKeptView
+    {
+        std::int64_t nFrameCount = 0;
+        std::int64_t nViewFirst = 0;
+        std::int64_t nViewLast = -1;
+        std::int64_t nCursor = 0;
+        std::int64_t nSelFirst = 0;
+        std::int64_t nSelLast = 0;
+    };
+
     void LoadFileAs(const QString &strPath, TImport import);
     // No sound: no columns, frame count, view, selection and cursor 0, the zoom bar at 0..1.
     void EmptyView();
     void SaveChain(const QString &strTarget, bool bReload);
+    [[nodiscard]] TKeptView KeptView() const;
+    // Loads the saved WAV file (empty: empties the document) and asks for its overview with the
+    // kept view.
+    void ReloadSaved(const QString &strPath, const TKeptView &view);
     void CallOnChange();
 
     AppWindowRegistration m_registration;
     std::unique_ptr<ZWaver> m_pWaver;
+    // Where CanClose saved the document before emptying it, and the view it had then.
+    QString m_strClosingSave;
+    TKeptView m_closingView;
 
     static inline WindowHandle s_hMainFormWindow = 0;
 };

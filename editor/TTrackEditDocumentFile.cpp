@@ -20,6 +20,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <utility>
+
 #include <unistd.h>
 
 using TrackEditPaths::DecodedPath;
@@ -75,6 +77,7 @@ void TTrackEditDocument::LoadFile(const QString &strPath)
 void TTrackEditDocument::LoadFileAs(const QString &strPath, TImport import)
 {
     FSomeChange = false;
+    m_strClosingSave.clear();
     TruncateUndo(0);
     m_pUndoList->clear();
     m_nUndoIndex = -1;
@@ -159,11 +162,43 @@ void TTrackEditDocument::SaveChain(const QString &strTarget, bool bReload)
         return;
     }
     pDialog.reset();
-    // What was written is a WAV file, whatever the name it was given.
-    LoadFileAs(bReload ? strTarget : QString(), TImport::Wav);
-    GetDigests();
+    const TKeptView view = KeptView();
+    ReloadSaved(bReload ? strTarget : QString(), view);
+    if (!bReload) {
+        m_strClosingSave = strTarget;
+        m_closingView = view;
+    }
     if (s_hMainFormWindow != 0)
         PostAppMessage(s_hMainFormWindow, WM_TRACKLIST_CHANGED, 0, 0);
+}
+
+TTrackEditDocument::TKeptView TTrackEditDocument::KeptView() const
+{
+    return { m_nFrameCount, m_nViewFirst, m_nViewLast, m_nCursor, m_nSelFirst, m_nSelLast };
+}
+
+void TTrackEditDocument::ReloadSaved(const QString &strPath, const TKeptView &view)
+{
+    // What was written is a WAV file, whatever the name it was given.
+    LoadFileAs(strPath, TImport::Wav);
+    // The load's own loop lets the overview of "no sound" through, which empties the view and
+    // the selection; the saved sound is the one that was on screen.
+    if (!GetCurrentSoundFile().isEmpty()) {
+        m_nFrameCount = view.nFrameCount;
+        m_nViewFirst = view.nViewFirst;
+        m_nViewLast = view.nViewLast;
+        m_nCursor = view.nCursor;
+        m_nSelFirst = view.nSelFirst;
+        m_nSelLast = view.nSelLast;
+    }
+    GetDigests();
+}
+
+void TTrackEditDocument::CloseCancelled()
+{
+    if (m_strClosingSave.isEmpty())
+        return;
+    ReloadSaved(std::exchange(m_strClosingSave, QString()), m_closingView);
 }
 
 bool TTrackEditDocument::SavePrompt(bool bReload)

@@ -3,9 +3,13 @@
 #include "editor/TTrackEditFrame.h"
 #include "engine/base/UtilFuncsHelp.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QFileInfo>
+#include <QKeyEvent>
+#include <QTimer>
 #include <QVBoxLayout>
+#include <QWindow>
 
 namespace {
 
@@ -52,6 +56,12 @@ bool TTrackEditor::FormCloseQuery()
     return !m_pFrame || m_pFrame->CanClose();
 }
 
+void TTrackEditor::CloseCancelled()
+{
+    if (m_pFrame)
+        m_pFrame->CloseCancelled();
+}
+
 void TTrackEditor::closeEvent(QCloseEvent *pEvent)
 {
     // A chain's progress dialog holds the frame inside its own loop.
@@ -60,6 +70,53 @@ void TTrackEditor::closeEvent(QCloseEvent *pEvent)
         return;
     }
     pEvent->accept();
+}
+
+bool TTrackEditor::event(QEvent *pEvent)
+{
+    if (pEvent->type() == QEvent::Show && windowHandle())
+        // Keys reach the window before any widget of it.
+        windowHandle()->installEventFilter(this);
+    else if (pEvent->type() == QEvent::WindowBlocked && isActiveWindow())
+        m_bReturnFocus = true;
+    else if (pEvent->type() == QEvent::WindowUnblocked && m_bReturnFocus)
+        // Once the modal window is gone and the window system has had its say.
+        QTimer::singleShot(0, this, &TTrackEditor::ReturnFocus);
+    return QWidget::event(pEvent);
+}
+
+bool TTrackEditor::eventFilter(QObject *pWatched, QEvent *pEvent)
+{
+    if (pWatched != windowHandle() || pEvent->type() != QEvent::KeyPress || !pEvent->spontaneous()
+        || isActiveWindow() || QApplication::activeModalWidget())
+        return QWidget::eventFilter(pWatched, pEvent);
+    // The window system gives this window the keys, whatever the toolkit lost track of: it is
+    // the active window, and the key goes round once more so that the shortcuts see it.
+    QApplication::setActiveWindow(this);
+    if (!QApplication::focusWidget())
+        m_pFrame->setFocus(Qt::ActiveWindowFocusReason);
+    QWidget *pTarget = QApplication::focusWidget() ? QApplication::focusWidget() : m_pFrame;
+    const auto *pKey = static_cast<const QKeyEvent *>(pEvent);
+    QKeyEvent again(pKey->type(), pKey->key(), pKey->modifiers(), pKey->text(),
+        pKey->isAutoRepeat(), static_cast<quint16>(pKey->count()));
+    QCoreApplication::sendEvent(pTarget, &again);
+    return true;
+}
+
+void TTrackEditor::ReturnFocus()
+{
+    // A chain opens one modal window after another; the last one to close counts.
+    if (!m_bReturnFocus || QApplication::activeModalWidget() || !isVisible())
+        return;
+    m_bReturnFocus = false;
+    // A modal window that closes while the next one opens can leave the toolkit without an
+    // active window, while the window system has already given this one the keyboard again
+    // and sends no further notice: every key would be dropped.
+    if (!isActiveWindow()) {
+        activateWindow();
+        QApplication::setActiveWindow(this);
+    }
+    m_pFrame->setFocus(Qt::ActiveWindowFocusReason);
 }
 
 TTrackEditor *TTrackEditor::Open(QWidget *pOwner, const QString &strPath)

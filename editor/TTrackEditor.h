@@ -28,6 +28,9 @@ public:
 
     // Restores and raises the window, then the frame's save prompt; true when it may close.
     [[nodiscard]] bool FormCloseQuery();
+    // The close FormCloseQuery agreed to was cancelled by another window: the frame shows again
+    // what it saved for closing.
+    void CloseCancelled();
 
     // A new editor on strPath with pOwner as owner, shown at once; the window the main form
     // registered is told of it (so that it asks the editor before it closes).
@@ -41,11 +44,17 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *pEvent) override;
+    bool event(QEvent *pEvent) override;
+    bool eventFilter(QObject *pWatched, QEvent *pEvent) override;
 
 private:
     void OnChange(TTrackEditDocument *pSender);
+    // After the modal windows that opened over the active editor (a chain's progress, an
+    // effect's dialog, a box) the editor is active again and the waveform has the keys.
+    void ReturnFocus();
 
     TTrackEditFrame *m_pFrame = nullptr;
+    bool m_bReturnFocus = false;
 
     static inline QPointer<QWidget> s_pMainForm;
     static inline TOpenedHook s_fnOpened;

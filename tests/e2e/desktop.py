@@ -187,6 +187,12 @@ class Desktop:
         out = self.run(["xdotool", "search", "--onlyvisible", "--name", "."], check=False) or ""
         return [self.window_name(window) for window in out.split()]
 
+    def focused_window(self):
+        return self.run(["xdotool", "getwindowfocus"], check=False) or ""
+
+    def focused_window_name(self):
+        return self.window_name(self.focused_window())
+
     def activate(self, window):
         self.run(["xdotool", "windowactivate", "--sync", window], check=False)
         self.run(["xdotool", "windowfocus", "--sync", window], check=False)

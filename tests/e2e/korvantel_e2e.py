@@ -3,16 +3,19 @@
 files it writes.
 
     korvantel_e2e.py PROGRAM journey [SCREENSHOT_FOLDER]
+    korvantel_e2e.py PROGRAM editing
     korvantel_e2e.py PROGRAM failure
 
 journey: record a track from a sound server's capture source that plays a known input, and
-close the program. failure: a capture device that cannot be opened and a track folder without
+close the program. editing: copy, paste and save with keys over and over in an editor, then
+leave the program through File > Exit without saving. failure: a capture device that cannot be opened and a track folder without
 a free name: clear boxes, nothing written, a clean close.
 Exit status 77 means the machine cannot start an X server (the test is skipped).
 """
 
 import array
 import os
+import random
 import struct
 import sys
 import time
@@ -67,6 +70,10 @@ def close_program(desktop, window):
         status = desktop.program.wait(60)
     except Exception:
         raise AssertionError("the program did not end after its main window was closed")
+    check_clean_end(desktop, status)
+
+
+def check_clean_end(desktop, status):
     errors = desktop.program_errors()
     for marker in SANITIZER_MARKERS:
         assert marker not in errors, f"the program reported {marker!r}:\n{errors}"
@@ -218,6 +225,68 @@ def burn_checked_tracks(desktop, window, tracks, shots):
     desktop.wait_for_no_window("Burn CD", 30)
 
 
+def write_track(path, frames, seed):
+    """A canonical track-format WAV file of seeded noise."""
+    data = random.Random(seed).randbytes(frames * 4)
+    header = struct.pack("<4sI4s4sIHHIIHH4sI", b"RIFF", 36 + len(data), b"WAVE", b"fmt ", 16, 1, 2,
+                         44100, BYTES_PER_SECOND, 4, 16, b"data", len(data))
+    with open(path, "wb") as wav:
+        wav.write(header + data)
+
+
+def editor_title(desktop, editor):
+    return desktop.window_name(editor)
+
+
+def copy_paste_save_cycles(desktop, editor, track, cycles):
+    """Select All, Copy, End, Paste, Save, over and over, each key to whatever has the focus: the
+    window is activated once, as a user who never leaves it. The paste replaces the last frame
+    (the collapsed selection) with the whole track, and the save writes that."""
+    desktop.activate(editor)
+    for cycle in range(1, cycles + 1):
+        before = read_wav(track)
+        expected = before[:-4] + before
+        desktop.keys_to_focus("ctrl+a", "ctrl+c", "End", "ctrl+v")
+        assert desktop.wait_for(lambda: editor_title(desktop, editor).endswith("*"), 30), (
+            f"cycle {cycle}: the keys changed nothing; title {editor_title(desktop, editor)!r}, "
+            f"focus on {desktop.focused_window_name()!r}")
+        desktop.keys_to_focus("ctrl+s")
+
+        def saved():
+            try:
+                return read_wav(track) == expected
+            except AssertionError:
+                return False
+
+        assert desktop.wait_for(saved, 60), f"cycle {cycle}: the saved track is not the paste"
+        assert desktop.wait_for(lambda: not editor_title(desktop, editor).endswith("*"), 30), (
+            f"cycle {cycle}: still changed after the save")
+        # The save's progress windows are gone; the keys go to the editor again.
+        assert desktop.wait_for(lambda: desktop.focused_window() == editor, 10), (
+            f"cycle {cycle}: after the save the focus is on {desktop.focused_window_name()!r}")
+
+
+def exit_without_saving(desktop, window, editor, track):
+    """A changed editor, then File > Exit and "No": one question, and the program ends."""
+    kept = read_wav(track)
+    desktop.activate(editor)
+    desktop.keys_to_focus("ctrl+v")
+    assert desktop.wait_for(lambda: editor_title(desktop, editor).endswith("*"), 30), (
+        "the paste changed nothing")
+    # File is the first menu of the main window; Exit its only command.
+    desktop.click(window, 18, 13)
+    desktop.keys_to_focus("Down", "Return")
+    box = desktop.wait_for_window("Confirm", 20)
+    desktop.keys(box, "Tab", "space")
+    try:
+        status = desktop.program.wait(60)
+    except Exception:
+        raise AssertionError("the program did not end after Exit and No; visible: "
+                             + ", ".join(desktop.visible_window_names()))
+    assert read_wav(track) == kept, "No saved the track"
+    check_clean_end(desktop, status)
+
+
 def read_text(path):
     try:
         with open(path, encoding="utf-8", errors="replace") as text:
@@ -244,6 +313,33 @@ def journey(program, shots):
         export_as_mp3(desktop, window, track, shots)
         burn_checked_tracks(desktop, window, [track], shots)
         close_program(desktop, window)
+    except BaseException:
+        desktop.close(failed=True)
+        raise
+    desktop.close()
+
+
+def editing(program):
+    desktop = Desktop("editing")
+    try:
+        desktop.start_display()
+        desktop.start_sound(known_input(10, seed=20051104))
+        folder = track_folder(desktop)
+        os.makedirs(folder)
+        track = os.path.join(folder, "Track001.wav")
+        write_track(track, 1000, seed=1103)
+        desktop.start_program(program, program_environment())
+        window = wait_for_main_window(desktop)
+        dismiss_start_up_tip(desktop)
+        # The track's row, the first under the grid's header.
+        desktop.click(window, 120, 300)
+        desktop.keys(window, "ctrl+e")
+        editor = desktop.wait_for_window("Editing: Track001.wav", 30)
+        assert desktop.wait_for(lambda: desktop.focused_window() == editor, 10), (
+            "the new editor does not have the focus")
+        time.sleep(1)
+        copy_paste_save_cycles(desktop, editor, track, 10)
+        exit_without_saving(desktop, window, editor, track)
     except BaseException:
         desktop.close(failed=True)
         raise
@@ -297,6 +393,8 @@ def main():
             if shots:
                 os.makedirs(shots, exist_ok=True)
             journey(program, shots)
+        elif scenario == "editing":
+            editing(program)
         elif scenario == "failure":
             failure(program)
         else:

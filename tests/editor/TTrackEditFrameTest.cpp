@@ -294,4 +294,63 @@ TEST_F(TrackEditFrame, SlidersAndButtonsTakeNoFocusAndEnterPlaysFromEitherKey)
     }
 }
 
+// Save reloads the saved file into a new history; the view, the cursor and the selection are
+// those of the sound on screen, which the save did not change.
+struct SaveViewCase
+{
+    const char *pszName;
+    bool bEdit; // a change to save: the first 100 frames deleted
+    bool bSelectAll;
+    TrackEditChains::TPositions pos; // when not Select All
+};
+
+class SaveKeepsTheView : public TrackEditFrame, public ::testing::WithParamInterface<SaveViewCase>
+{ };
+
+TEST_P(SaveKeepsTheView, ViewCursorSelectionAndCopyStayAfterTheReload)
+{
+    const SaveViewCase &row = GetParam();
+    // Ten frames a pixel: the view of the whole sound is not the narrowest one.
+    TestFrame &frame = Open(track, 1000, 100);
+    std::int64_t nFrames = 1000;
+    if (row.bEdit) {
+        Select(frame, 0, 99);
+        frame.actDeleteClick();
+        nFrames = 900;
+        ASSERT_TRUE(WaitForDigest(frame, nFrames));
+    }
+    if (row.bSelectAll) {
+        frame.actSelectAllClick();
+    } else {
+        frame.SetPositions(row.pos);
+        frame.GetDigests();
+    }
+    ASSERT_TRUE(WaitForDigest(frame, nFrames));
+    const TrackEditChains::TPositions before = frame.Positions();
+    ASSERT_LT(before.nSelFirst, before.nSelLast);
+
+    frame.actSaveClick();
+
+    ASSERT_EQ(frame.GetUndoCount(), 1);
+    EXPECT_FALSE(frame.GetSomeChange());
+    EXPECT_EQ(frame.Positions(), before) << "at once, before the overview";
+    frame.UpdateActions();
+    EXPECT_TRUE(frame.Action("actCopy")->isEnabled());
+    ASSERT_TRUE(WaitForDigest(frame, nFrames));
+    EXPECT_EQ(frame.Positions(), before);
+    EXPECT_EQ(frame.Zoomler()->Start(), static_cast<double>(before.nViewFirst));
+    EXPECT_EQ(frame.Zoomler()->Finish(), static_cast<double>(before.nViewLast));
+    frame.UpdateActions();
+    EXPECT_TRUE(frame.Action("actCopy")->isEnabled());
+    EXPECT_EQ(Contents(track).size(), 44 + 4 * static_cast<std::size_t>(nFrames));
+    EXPECT_TRUE(vBoxes.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(TrackEditFrame, SaveKeepsTheView,
+    ::testing::Values(SaveViewCase { "SelectAll", false, true, {} },
+        SaveViewCase { "SelectAllAfterAnEdit", true, true, {} },
+        SaveViewCase { "ZoomedInSelection", false, false, { 200, 299, 299, 150, 649 } },
+        SaveViewCase { "ZoomedInSelectionAfterAnEdit", true, false, { 200, 299, 299, 150, 649 } }),
+    [](const ::testing::TestParamInfo<SaveViewCase> &row) { return row.param.pszName; });
+
 } // namespace

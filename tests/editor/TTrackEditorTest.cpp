@@ -102,6 +102,62 @@ TEST_F(TrackEditor, CloseQueryRestoresAMinimisedWindowThenAsks)
     EXPECT_FALSE(QFile::exists(strHistory));
 }
 
+// Another window refuses the close after this editor agreed: the editor is in use again, and
+// one that saved for closing shows what it saved, not an empty untitled document.
+TEST_F(TrackEditor, ACancelledCloseShowsTheSavedTrackAgain)
+{
+    TTrackEditor &editor = Open(track, 1000);
+    Select(editor, 100, 199);
+    editor.Frame()->actDeleteClick();
+    ASSERT_TRUE(WaitForDigest(Frame(editor), 900));
+    TrackEditChains::TPositions pos = Frame(editor).Positions();
+    pos.nSelFirst = 300;
+    pos.nSelLast = 399;
+    pos.nCursor = 399;
+    pos.nViewFirst = 250;
+    pos.nViewLast = 649;
+    Frame(editor).SetPositions(pos);
+    Frame(editor).GetDigests();
+    ASSERT_TRUE(WaitForDigest(Frame(editor), 900));
+    const TrackEditChains::TPositions before = Frame(editor).Positions();
+    const TaskTestFiles::Bytes edited = Contents(Frame(editor).GetCurrentSoundFile().toStdString());
+
+    vAnswers = { 6 };
+    vFileChoices = { QString::fromStdString(track) };
+    ASSERT_TRUE(editor.FormCloseQuery());
+    EXPECT_EQ(Contents(track), edited);
+    EXPECT_EQ(editor.windowTitle(), "Editing: Untitled") << "emptied, as it was to close";
+
+    editor.CloseCancelled();
+    EXPECT_EQ(editor.windowTitle(), "Editing: Track001.wav");
+    EXPECT_EQ(Frame(editor).GetFilePath(), QString::fromStdString(track));
+    EXPECT_EQ(Frame(editor).GetUndoCount(), 1);
+    EXPECT_EQ(Contents(Frame(editor).GetCurrentSoundFile().toStdString()), edited);
+    ASSERT_TRUE(WaitForDigest(Frame(editor), 900));
+    EXPECT_EQ(Frame(editor).Positions(), before);
+
+    // Asked again, it has nothing to save; a second notice changes nothing.
+    EXPECT_TRUE(editor.FormCloseQuery());
+    editor.CloseCancelled();
+    EXPECT_EQ(Frame(editor).GetUndoCount(), 1);
+    EXPECT_EQ(vBoxes.size(), 1u);
+}
+
+TEST_F(TrackEditor, ACancelledCloseAfterNoKeepsTheChanges)
+{
+    TTrackEditor &editor = Open(track, 1000);
+    Select(editor, 100, 199);
+    editor.Frame()->actDeleteClick();
+    const QString strCurrent = Frame(editor).GetCurrentSoundFile();
+    vAnswers = { 7 };
+    ASSERT_TRUE(editor.FormCloseQuery());
+    editor.CloseCancelled();
+    EXPECT_EQ(editor.windowTitle(), "Editing: Track001.wav*");
+    EXPECT_EQ(Frame(editor).GetUndoCount(), 2);
+    EXPECT_EQ(Frame(editor).GetCurrentSoundFile(), strCurrent);
+    EXPECT_EQ(Contents(track), Concat(Header(1000), Frames(1, 0, 1000)));
+}
+
 TEST_F(TrackEditor, TwoEditorsKeepTheirOwnHistoriesAndShareTheClipboard)
 {
     TTrackEditor &first = Open(track, 1000);
@@ -173,6 +229,56 @@ TEST_F(TrackEditor, KeysCopyTheTrackAfterItsLastFrameAndSaveIt)
     EXPECT_EQ(Contents(track), Concat(Concat(Header(1999), Frames(1, 0, 999)), Frames(1, 0, 1000)));
     EXPECT_EQ(editor.windowTitle(), "Editing: Track001.wav");
     EXPECT_TRUE(vBoxes.empty());
+}
+
+// The same keys over and over, the window activated once, as by a user who never leaves it:
+// after each save's progress windows the editor is active again and the waveform has the keys.
+TEST_F(TrackEditor, KeysGoOnReachingTheEditorAfterEverySave)
+{
+    TTrackEditor &editor = Open(track, 1000);
+    editor.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&editor));
+    const auto key = [](Qt::Key nKey, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QCoreApplication::processEvents();
+        QWidget *pTarget = QApplication::focusWidget();
+        ASSERT_NE(pTarget, nullptr) << "no widget has the keys";
+        QTest::keyClick(pTarget, nKey, modifiers);
+    };
+    TaskTestFiles::Bytes sound = Frames(1, 0, 1000);
+    for (int nCycle = 1; nCycle <= 3; ++nCycle) {
+        SCOPED_TRACE(nCycle);
+        const std::int64_t nFrames = static_cast<std::int64_t>(sound.size() / 4);
+        key(Qt::Key_A, Qt::ControlModifier);
+        ASSERT_TRUE(WaitForDigest(Frame(editor), nFrames));
+        key(Qt::Key_C, Qt::ControlModifier);
+        key(Qt::Key_End);
+        key(Qt::Key_V, Qt::ControlModifier);
+        ASSERT_TRUE(WaitForDigest(Frame(editor), 2 * nFrames - 1));
+        key(Qt::Key_S, Qt::ControlModifier);
+        sound = Concat(TaskTestFiles::Bytes(sound.begin(), sound.end() - 4), sound);
+        EXPECT_EQ(Contents(track), Concat(Header(2 * nFrames - 1), sound));
+        EXPECT_EQ(editor.windowTitle(), "Editing: Track001.wav");
+        ASSERT_TRUE(WaitFor([&] { return QApplication::activeWindow() == &editor; }));
+        EXPECT_EQ(QApplication::focusWidget(), editor.Frame());
+    }
+    EXPECT_TRUE(vBoxes.empty());
+}
+
+// The toolkit has lost track of the active window while the window system sends this window
+// the keys: the first key makes it the active window again and still does its work.
+TEST_F(TrackEditor, AKeyFromTheWindowSystemReachesAnEditorWithoutActiveWindow)
+{
+    TTrackEditor &editor = Open(track, 1000);
+    editor.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&editor));
+    QApplication::setActiveWindow(nullptr);
+    ASSERT_EQ(QApplication::activeWindow(), nullptr);
+
+    QTest::keyClick(editor.windowHandle(), Qt::Key_A, Qt::ControlModifier);
+
+    EXPECT_EQ(QApplication::activeWindow(), &editor);
+    EXPECT_EQ(Frame(editor).Positions().nSelLast, 999) << "Select All ran";
+    EXPECT_EQ(QApplication::focusWidget(), editor.Frame());
 }
 
 } // namespace
