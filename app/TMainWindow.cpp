@@ -449,12 +449,13 @@ bool TMainWindow::eventFilter(QObject *pWatched, QEvent *pEvent)
     }
     if (pEvent->type() == QEvent::KeyPress
         && static_cast<QKeyEvent *>(pEvent)->key() == Qt::Key_F1) {
-        // F1 in this window or in a window it owns opens the help topic of the focused control.
+        // F1 in this window, in one of its editors or in a window either owns opens the help topic
+        // of the focused control.
         const auto *pWidget = qobject_cast<QWidget *>(pWatched);
         const QWidget *pFocus = QApplication::focusWidget() ? QApplication::focusWidget() : pWidget;
         for (const QWidget *pWindow = pFocus ? pFocus->window() : nullptr; pWindow;
              pWindow = pWindow->parentWidget() ? pWindow->parentWidget()->window() : nullptr) {
-            if (pWindow != this)
+            if (pWindow != this && !IsEditorWindow(pWindow))
                 continue;
             const int nContext = THelpRouter::HelpContextOf(pFocus);
             if (nContext != 0)

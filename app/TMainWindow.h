@@ -222,6 +222,8 @@ private:
         EditorCloseQuery fnCloseQuery;
         EditorCloseCancelled fnCloseCancelled;
     };
+    // Is pWindow an open editor window registered through AddEditorWindow?
+    [[nodiscard]] bool IsEditorWindow(const QWidget *pWindow) const;
 
     void CreateMenus();
     void CreateActions();

@@ -162,6 +162,12 @@ void TMainWindow::WriteSettings()
         .WriteInteger(s_strPanel1Height, m_pPanel1->height());
 }
 
+bool TMainWindow::IsEditorWindow(const QWidget *pWindow) const
+{
+    return std::any_of(m_vEditors.begin(), m_vEditors.end(),
+        [pWindow](const OpenEditor &editor) { return editor.pWindow == pWindow; });
+}
+
 void TMainWindow::AddEditorWindow(
     QWidget *pEditor, EditorCloseQuery fnCloseQuery, EditorCloseCancelled fnCloseCancelled)
 {

@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QKeyEvent>
 #include <QPointer>
 #include <QTableView>
 
@@ -224,6 +225,34 @@ TEST_F(TMainWindowEditorCommandsTest, TrackEditorOpensAnUntitledEditor)
     vEditors[0]->Frame()->actNewEditorExecute();
     ASSERT_EQ(Editors().size(), 2u);
     EXPECT_TRUE(window.FormCloseQuery()) << "nothing changed, nothing asked";
+}
+
+// F1 in an editor, which has no parent window, is the main window's to answer with the help page
+// of the editor's context: the key never reaches the editor's own control.
+TEST_F(TMainWindowEditorCommandsTest, F1InAnEditorIsAnsweredByTheHelp)
+{
+    TMainWindow &window = Create();
+    window.findChild<QAction *>(QStringLiteral("menuNewTrackEditor"))->trigger();
+    const std::vector<TTrackEditor *> vEditors = Editors();
+    ASSERT_EQ(vEditors.size(), 1u);
+    QWidget *pControl = vEditors[0]->Frame();
+    pControl->setFocus();
+
+    struct F1Spy : QObject
+    {
+        int nSeen = 0;
+        bool eventFilter(QObject *, QEvent *pEvent) override
+        {
+            if (pEvent->type() == QEvent::KeyPress
+                && static_cast<QKeyEvent *>(pEvent)->key() == Qt::Key_F1)
+                ++nSeen;
+            return false;
+        }
+    } spy;
+    pControl->installEventFilter(&spy);
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
+    QApplication::sendEvent(pControl, &press);
+    EXPECT_EQ(spy.nSeen, 0);
 }
 
 } // namespace
