@@ -220,6 +220,15 @@ class Desktop:
         self.run(["xdotool", "mousemove", "--window", window, str(x), str(y), "click", "1"])
         time.sleep(0.3)
 
+    def drag(self, window, x, y, to_x, to_y):
+        self.activate(window)
+        self.run(["xdotool", "mousemove", "--window", window, str(x), str(y), "mousedown", "1"])
+        time.sleep(0.2)
+        self.run(["xdotool", "mousemove", "--window", window, str(to_x), str(to_y)])
+        time.sleep(0.2)
+        self.run(["xdotool", "mouseup", "1"])
+        time.sleep(0.3)
+
     def window_size(self, window):
         out = self.run(["xdotool", "getwindowgeometry", "--shell", window])
         values = dict(line.split("=", 1) for line in out.splitlines() if "=" in line)

@@ -88,6 +88,9 @@ def check_clean_end(desktop, status):
 def record_track(desktop, window, sound, shots):
     folder = track_folder(desktop)
     desktop.wait_for(lambda: os.path.isdir(folder), 10)
+    # The level slider sets the sound server's capture volume: only its full level (the server's
+    # unity gain) records the input unchanged. Its handle starts at 50 %.
+    desktop.drag(window, 90, 119, 400, 119)
     before = set(os.listdir(folder))
     desktop.keys(window, "ctrl+r")
     assert desktop.wait_for(lambda: set(os.listdir(folder)) - before, 10), "Record wrote no file"
