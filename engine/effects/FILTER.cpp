@@ -1,6 +1,9 @@
 #include "engine/effects/FILTER.h"
 
+#include "engine/effects/VectorClones.h"
+
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdlib>
 #include <new>
@@ -14,6 +17,77 @@ double GaussianEdge(double dFrequency, double dCutOff, double dWidth)
 {
     const double d = (dFrequency - dCutOff) / dWidth;
     return std::exp(-(d * d));
+}
+
+// d when bKeep is set, else +0. As a mask rather than a choice: the compiler keeps a choice
+// between values that could raise exceptions a branch, which no vector can run.
+INLINE_IN_CLONES double KeptOrZero(double d, bool bKeep)
+{
+    const std::uint64_t nMask = bKeep ? ~std::uint64_t(0) : 0;
+    return std::bit_cast<double>(std::bit_cast<std::uint64_t>(d) & nMask);
+}
+
+// The run's samples detrended, sample pair j at position pReversed[p] = j of pRe and pIm,
+// zeros past the run. Every value is worked out and those past the run dropped (indices past
+// it read its last sample): the loop needs no branch and runs on vectors.
+VECTOR_CLONES void PackSamples(const double *__restrict pSamples, std::int32_t nCount,
+    const std::int32_t *__restrict pReversed, std::int32_t nHalf, double dOffset, double dSlope,
+    double *__restrict pRe, double *__restrict pIm)
+{
+    for (std::int32_t p = 0; p < nHalf; ++p) {
+        const std::int32_t i = 2 * pReversed[p];
+        const double dFirst = (pSamples[std::min(i, nCount - 1)] - dOffset) - i * dSlope;
+        const double dSecond = (pSamples[std::min(i + 1, nCount - 1)] - dOffset) - (i + 1) * dSlope;
+        pRe[p] = KeptOrZero(dFirst, i < nCount);
+        pIm[p] = KeptOrZero(dSecond, i + 1 < nCount);
+    }
+}
+
+// The same for samples that stand at their positions already, in pFromRe and pFromIm, to be
+// scaled by dScale.
+VECTOR_CLONES void PackPlaced(const double *__restrict pFromRe, const double *__restrict pFromIm,
+    double dScale, std::int32_t nCount, const std::int32_t *__restrict pReversed,
+    std::int32_t nHalf, double dOffset, double dSlope, double *__restrict pRe,
+    double *__restrict pIm)
+{
+    for (std::int32_t p = 0; p < nHalf; ++p) {
+        const std::int32_t i = 2 * pReversed[p];
+        const double dFirst = (pFromRe[p] * dScale - dOffset) - i * dSlope;
+        const double dSecond = (pFromIm[p] * dScale - dOffset) - (i + 1) * dSlope;
+        pRe[p] = KeptOrZero(dFirst, i < nCount);
+        pIm[p] = KeptOrZero(dSecond, i + 1 < nCount);
+    }
+}
+
+// Sample pair j from position pReversed[j] of pWorkRe and pWorkIm into pOut, scaled, the trend
+// added when bAddTrend is set.
+template <bool bAddTrend>
+INLINE_IN_CLONES void ReadOutWithTrend(const double *__restrict pWorkRe,
+    const double *__restrict pWorkIm, const std::int32_t *__restrict pReversed, std::int32_t nCount,
+    double dScale, double dOffset, double dSlope, double *__restrict pOut)
+{
+    const auto value = [=](const double *pWork, std::int32_t p, std::int32_t i) {
+        const double d = pWork[p] * dScale;
+        return bAddTrend ? d + dOffset + i * dSlope : d;
+    };
+    const std::int32_t nPairs = nCount / 2;
+    for (std::int32_t j = 0; j < nPairs; ++j) {
+        const std::int32_t p = pReversed[j];
+        pOut[2 * j] = value(pWorkRe, p, 2 * j);
+        pOut[2 * j + 1] = value(pWorkIm, p, 2 * j + 1);
+    }
+    if (nCount % 2 == 1)
+        pOut[nCount - 1] = value(pWorkRe, pReversed[nPairs], nCount - 1);
+}
+
+VECTOR_CLONES void ReadOut(const double *__restrict pWorkRe, const double *__restrict pWorkIm,
+    const std::int32_t *__restrict pReversed, std::int32_t nCount, double dScale, bool bAddTrend,
+    double dOffset, double dSlope, double *__restrict pOut)
+{
+    if (bAddTrend)
+        ReadOutWithTrend<true>(pWorkRe, pWorkIm, pReversed, nCount, dScale, dOffset, dSlope, pOut);
+    else
+        ReadOutWithTrend<false>(pWorkRe, pWorkIm, pReversed, nCount, dScale, 0.0, 0.0, pOut);
 }
 
 } // namespace
@@ -35,7 +109,7 @@ FILTER::FILTER(std::int32_t nCount, const double *pSamples, std::int32_t nPad, b
     const MRFFT *pSharedFFT)
     : m_nCount(nCount)
 {
-    Build(nPad, bQmf, pSharedFFT, [pSamples](std::int32_t i, std::int32_t) { return pSamples[i]; });
+    Build(nPad, bQmf, pSharedFFT, pSamples, nullptr, nullptr, 1.0);
 }
 
 FILTER::FILTER(FILTER &&source, const std::vector<double> &vGains, std::int32_t nPad)
@@ -48,9 +122,7 @@ FILTER::FILTER(FILTER &&source, const std::vector<double> &vGains, std::int32_t 
         || nPad < 0 || PaddedLength(m_nCount, nPad) != source.m_nPadded) {
         std::vector<double> vValues(static_cast<std::size_t>(std::max(m_nCount, 0)));
         source.HighPass(vGains, vValues.data());
-        Build(nPad, false, pSharedFFT, [&vValues](std::int32_t i, std::int32_t) {
-            return vValues[static_cast<std::size_t>(i)];
-        });
+        Build(nPad, false, pSharedFFT, vValues.data(), nullptr, nullptr, 1.0);
         return;
     }
     // The inverse leaves sample pair j where the forward transform wants it: at BitReversed(j).
@@ -65,13 +137,11 @@ FILTER::FILTER(FILTER &&source, const std::vector<double> &vGains, std::int32_t 
     const double *pWorkRe = m_pMemory.get() + 2 * static_cast<std::size_t>(source.m_nHalf);
     const double *pWorkIm = pWorkRe + source.m_nHalf;
     const double dScale = 1.0 / source.m_nHalf;
-    Build(nPad, false, pSharedFFT, [=](std::int32_t i, std::int32_t p) {
-        return (i % 2 == 0 ? pWorkRe : pWorkIm)[p] * dScale;
-    });
+    Build(nPad, false, pSharedFFT, nullptr, pWorkRe, pWorkIm, dScale);
 }
 
-template <typename SampleAt>
-void FILTER::Build(std::int32_t nPad, bool bQmf, const MRFFT *pSharedFFT, const SampleAt &sampleAt)
+void FILTER::Build(std::int32_t nPad, bool bQmf, const MRFFT *pSharedFFT, const double *pSamples,
+    const double *pPlacedRe, const double *pPlacedIm, double dScale)
 {
     const std::int32_t nCount = m_nCount;
     if (nCount <= 0)
@@ -101,18 +171,25 @@ void FILTER::Build(std::int32_t nPad, bool bQmf, const MRFFT *pSharedFFT, const 
     }
     if (!m_pFFT->IsUsable() || (m_pQmfFFT && !m_pQmfFFT->IsUsable()))
         return;
+    const std::int32_t *pReversed = m_pFFT->BitReversedTable();
+    const auto sampleAt = [=](std::int32_t i) {
+        if (pSamples)
+            return pSamples[i];
+        const double *pPlaced = i % 2 == 0 ? pPlacedRe : pPlacedIm;
+        return pPlaced[pReversed[i / 2]] * dScale;
+    };
 
     if (r > nCount) {
         if (nPad >= 0) {
-            const double dFirst = sampleAt(0, m_pFFT->BitReversed(0));
-            const double dLast = sampleAt(nCount - 1, m_pFFT->BitReversed((nCount - 1) / 2));
+            const double dFirst = sampleAt(0);
+            const double dLast = sampleAt(nCount - 1);
             m_dOffset = dFirst;
             // One sample has no line through it: it is its own offset.
             m_dSlope = nCount > 1 ? (dLast - dFirst) / (nCount - 1) : 0.0;
         } else {
             double dSum = 0.0;
             for (std::int32_t i = 0; i < nCount; ++i)
-                dSum += sampleAt(i, m_pFFT->BitReversed(i / 2));
+                dSum += sampleAt(i);
             m_dOffset = dSum / nCount;
         }
     }
@@ -120,21 +197,11 @@ void FILTER::Build(std::int32_t nPad, bool bQmf, const MRFFT *pSharedFFT, const 
     double *pIm = pRe + m_nHalf;
     // Packed straight into the order the transform works in, position by position, so that
     // the padding needs no pass of its own.
-    // The trend in locals: the compiler cannot tell that the stores leave the fields alone.
-    const double dOffset = m_dOffset;
-    const double dSlope = m_dSlope;
-    const std::int32_t nPairs = nCount / 2;
-    for (std::int32_t p = 0; p < m_nHalf; ++p) {
-        const std::int32_t j = m_pFFT->BitReversed(p);
-        const std::int32_t i = 2 * j;
-        if (j < nPairs) {
-            pRe[p] = (sampleAt(i, p) - dOffset) - i * dSlope;
-            pIm[p] = (sampleAt(i + 1, p) - dOffset) - (i + 1) * dSlope;
-        } else {
-            pRe[p] = i < nCount ? (sampleAt(i, p) - dOffset) - i * dSlope : 0.0;
-            pIm[p] = 0.0;
-        }
-    }
+    if (pSamples)
+        PackSamples(pSamples, nCount, pReversed, m_nHalf, m_dOffset, m_dSlope, pRe, pIm);
+    else
+        PackPlaced(pPlacedRe, pPlacedIm, dScale, nCount, pReversed, m_nHalf, m_dOffset, m_dSlope,
+            pRe, pIm);
     // The spectrum is kept as the complex transform left it: the rest of the real transform is
     // made with each weighting, in the same trip.
     m_pFFT->TransformPermuted(pRe, pIm);
@@ -182,21 +249,8 @@ void FILTER::Weigh(const std::vector<double> &vGains, bool bAddTrend, double *pO
     // two passes of their own would.
     const double *pWorkRe = m_pMemory.get() + 2 * static_cast<std::size_t>(m_nHalf);
     const double *pWorkIm = pWorkRe + m_nHalf;
-    const double dScale = 1.0 / m_nHalf;
-    const double dOffset = bAddTrend ? m_dOffset : 0.0;
-    const double dSlope = bAddTrend ? m_dSlope : 0.0;
-    const auto value = [&](const double *pWork, std::int32_t p, std::int32_t i) {
-        const double d = pWork[p] * dScale;
-        return bAddTrend ? d + dOffset + i * dSlope : d;
-    };
-    const std::int32_t nPairs = m_nCount / 2;
-    for (std::int32_t j = 0; j < nPairs; ++j) {
-        const std::int32_t p = m_pFFT->BitReversed(j);
-        pOut[2 * j] = value(pWorkRe, p, 2 * j);
-        pOut[2 * j + 1] = value(pWorkIm, p, 2 * j + 1);
-    }
-    if (m_nCount % 2 == 1)
-        pOut[m_nCount - 1] = value(pWorkRe, m_pFFT->BitReversed(nPairs), m_nCount - 1);
+    ReadOut(pWorkRe, pWorkIm, m_pFFT->BitReversedTable(), m_nCount, 1.0 / m_nHalf, bAddTrend,
+        m_dOffset, m_dSlope, pOut);
 }
 
 void FILTER::LowPass(double dCutOff, double dWidth, double *pOut)

@@ -54,9 +54,10 @@ public:
     void HighPass(const std::vector<double> &vGains, double *pOut);
 
 private:
-    // The nCount values, sampleAt(i, p) being sample i, which the transform wants at p.
-    template <typename SampleAt>
-    void Build(std::int32_t nPad, bool bQmf, const MRFFT *pSharedFFT, const SampleAt &sampleAt);
+    // The nCount values: pSamples in order, or else sample pair j at position BitReversed(j)
+    // of pPlacedRe and pPlacedIm, times dScale.
+    void Build(std::int32_t nPad, bool bQmf, const MRFFT *pSharedFFT, const double *pSamples,
+        const double *pPlacedRe, const double *pPlacedIm, double dScale);
     // The weighted spectrum transformed back, unscaled, in the work arrays.
     void WeighAndInvert(const std::vector<double> &vGains);
     // The weighted spectrum transformed back into pOut, the trend added when bAddTrend is set.

@@ -1,24 +1,15 @@
 #include "engine/effects/MRFFT.h"
 
+#include "engine/effects/VectorClones.h"
+
 #include <algorithm>
 #include <cmath>
 #include <new>
 #include <numbers>
+#include <numeric>
 #include <utility>
 
 namespace {
-
-// The loops below are written so that the compiler vectorises them; a copy for processors
-// with 256-bit vectors is picked when the program starts. The same operations on each value
-// in the same order: the results are identical, only more of them at a time.
-// Not under the thread sanitizer: it instruments the resolver that picks the copy, which the
-// loader runs before the sanitizer is set up.
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(__SANITIZE_THREAD__)
-#define VECTOR_CLONES [[gnu::target_clones("avx2", "default")]]
-#else
-#define VECTOR_CLONES
-#endif
-#define INLINE_IN_CLONES [[gnu::always_inline]] inline
 
 // Twiddles come from a recurrence that restarts from exact values every so many steps: nearly
 // the accuracy of a cos and sin call per entry for a fraction of the cost.
@@ -420,6 +411,9 @@ MRFFT::MRFFT(std::int32_t nLength, std::int32_t nSpanFactor, std::int32_t nTotal
     m_bPowerOfTwo = (nLength & (nLength - 1)) == 0;
     try {
         FillUntangleTwiddles(m_vUntangleCos, m_vUntangleSin, nLength);
+        // The identity, unless a radix-2 transform reorders its input.
+        m_vReversed.resize(static_cast<std::size_t>(nLength));
+        std::iota(m_vReversed.begin(), m_vReversed.end(), 0);
         if (nLength == 1)
             ; // the transform of one value is that value
         else if (m_bPowerOfTwo) {

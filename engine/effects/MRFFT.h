@@ -32,8 +32,10 @@ public:
     void ForwardRealPermuted(double *pRe, double *pIm) const;
     [[nodiscard]] std::int32_t BitReversed(std::int32_t nIndex) const
     {
-        return m_vReversed.empty() ? nIndex : m_vReversed[static_cast<std::size_t>(nIndex)];
+        return m_vReversed[static_cast<std::size_t>(nIndex)];
     }
+    // BitReversed(i) at i, Length() entries, for loops over all of them.
+    [[nodiscard]] const std::int32_t *BitReversedTable() const { return m_vReversed.data(); }
     // The exact inverse of ForwardReal, scaling included.
     void InverseReal(double *pRe, double *pIm) const;
     // InverseReal leaving sample pair j at position BitReversed(j), for a caller that reads
@@ -77,7 +79,8 @@ private:
     // The real wrappers' rotations: cos and sin of k pi / N at k.
     std::vector<double> m_vUntangleCos;
     std::vector<double> m_vUntangleSin;
-    // The bit-reversal permutation, and its exchanges.
+    // The bit-reversal permutation (the identity where the input stays in order), and its
+    // exchanges.
     std::vector<std::int32_t> m_vReversed;
     std::vector<std::pair<std::int32_t, std::int32_t>> m_vSwaps;
 };

@@ -1,6 +1,7 @@
 #include "engine/effects/TTaskSpectralFilter.h"
 
 #include "engine/effects/EffectSamples.h"
+#include "engine/effects/VectorClones.h"
 
 #include <array>
 #include <limits>
@@ -11,7 +12,7 @@ namespace {
 
 // The block's samples split by channel. Apart so that the compiler knows that the arrays do
 // not overlap the block, and runs the loop on vectors.
-void LoadChannels(const std::uint8_t *__restrict pBlock, double *__restrict pLeft,
+VECTOR_CLONES void LoadChannels(const std::uint8_t *__restrict pBlock, double *__restrict pLeft,
     double *__restrict pRight, std::size_t nFrames)
 {
     for (std::size_t i = 0; i < nFrames; ++i) {
@@ -21,7 +22,7 @@ void LoadChannels(const std::uint8_t *__restrict pBlock, double *__restrict pLef
 }
 
 // The filtered values clipped into the block, left and right interleaved; likewise apart.
-void StoreClipped(std::uint8_t *__restrict pBlock, const double *__restrict pLeft,
+VECTOR_CLONES void StoreClipped(std::uint8_t *__restrict pBlock, const double *__restrict pLeft,
     const double *__restrict pRight, std::size_t nFrames)
 {
     for (std::size_t i = 0; i < nFrames; ++i) {
