@@ -206,8 +206,9 @@ Bytes LongFormatHeader(std::uint32_t nFrames)
 struct TrackCopyCase
 {
     const char *name;
-    Bytes source;
-    Bytes sound; // the bytes that are sound, by the header's data size or else the file's size
+    // Made when the case runs: a test program that only lists or runs other cases builds none.
+    Bytes (*source)();
+    Bytes (*sound)(); // the bytes that are sound, by the header's data size or else the file's size
 };
 
 void PrintTo(const TrackCopyCase &row, std::ostream *pStream)
@@ -224,8 +225,9 @@ class TTaskImportExportWavTrackCopy : public TTaskImportExportWavTest,
 TEST_P(TTaskImportExportWavTrackCopy, GivesTheBytesOfTheConversion)
 {
     const TrackCopyCase &row = GetParam();
-    WavTestBytes::Store(source, row.source);
-    const Bytes expected = Concat(Header(std::uint32_t(row.sound.size() / 4)), row.sound);
+    WavTestBytes::Store(source, row.source());
+    const Bytes sound = row.sound();
+    const Bytes expected = Concat(Header(std::uint32_t(sound.size() / 4)), sound);
 
     EXPECT_EQ(Convert(44100, 2, 16), "");
     EXPECT_EQ(Contents(destination), expected);
@@ -247,22 +249,36 @@ constexpr auto s_nRunsFrames =
 
 INSTANTIATE_TEST_SUITE_P(Cases, TTaskImportExportWavTrackCopy,
     ::testing::Values(TrackCopyCase { "SeveralRuns",
-                          Concat(Header(s_nRunsFrames), TaskTestFiles::Frames(6, 0, s_nRunsFrames)),
-                          TaskTestFiles::Frames(6, 0, s_nRunsFrames) },
+                          [] {
+                              return Concat(Header(s_nRunsFrames),
+                                  TaskTestFiles::Frames(6, 0, s_nRunsFrames));
+                          },
+                          [] { return TaskTestFiles::Frames(6, 0, s_nRunsFrames); } },
         TrackCopyCase { "ChunkAfterTheData",
-            Concat(Concat(Header(1000), TaskTestFiles::Frames(7, 0, 1000)), ListChunk()),
-            TaskTestFiles::Frames(7, 0, 1000) },
+            [] {
+                return Concat(Concat(Header(1000), TaskTestFiles::Frames(7, 0, 1000)), ListChunk());
+            },
+            [] { return TaskTestFiles::Frames(7, 0, 1000); } },
         // With no data size the file's size counts: the chunk's first whole frames are sound.
         TrackCopyCase { "DataSizeZeroWithAChunkAfterTheData",
-            Concat(Concat(WithDataSize(Header(1000), 0), TaskTestFiles::Frames(8, 0, 1000)),
-                ListChunk()),
-            Concat(TaskTestFiles::Frames(8, 0, 1000), WavTestBytes::Shortened(ListChunk(), 16)) },
+            [] {
+                return Concat(
+                    Concat(WithDataSize(Header(1000), 0), TaskTestFiles::Frames(8, 0, 1000)),
+                    ListChunk());
+            },
+            [] {
+                return Concat(
+                    TaskTestFiles::Frames(8, 0, 1000), WavTestBytes::Shortened(ListChunk(), 16));
+            } },
         TrackCopyCase { "DataSizeBeyondTheFile",
-            Concat(WithDataSize(Header(1000), 0xFFFFFFF0u), TaskTestFiles::Frames(9, 0, 1000)),
-            TaskTestFiles::Frames(9, 0, 1000) },
+            [] {
+                return Concat(
+                    WithDataSize(Header(1000), 0xFFFFFFF0u), TaskTestFiles::Frames(9, 0, 1000));
+            },
+            [] { return TaskTestFiles::Frames(9, 0, 1000); } },
         TrackCopyCase { "SoundOffTheFourByteGrid",
-            Concat(LongFormatHeader(50000), TaskTestFiles::Frames(10, 0, 50000)),
-            TaskTestFiles::Frames(10, 0, 50000) }),
+            [] { return Concat(LongFormatHeader(50000), TaskTestFiles::Frames(10, 0, 50000)); },
+            [] { return TaskTestFiles::Frames(10, 0, 50000); } }),
     [](const auto &row) { return std::string(row.param.name); });
 
 struct DestinationKindCase
