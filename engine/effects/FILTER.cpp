@@ -152,8 +152,7 @@ void FILTER::Build(std::int32_t nPad, bool bQmf, const MRFFT *pSharedFFT, const 
     try {
         // Every value is written before it is read.
         if (!m_pMemory)
-            m_pMemory =
-                std::make_unique_for_overwrite<double[]>(4 * static_cast<std::size_t>(m_nHalf));
+            m_pMemory = CacheLineArrays::NewDoubles(4 * static_cast<std::size_t>(m_nHalf));
         if (pSharedFFT && pSharedFFT->Length() == m_nHalf)
             m_pFFT = pSharedFFT;
         else {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/effects/CacheLineArrays.h"
 #include "engine/effects/MRFFT.h"
 
 #include <cstdint>
@@ -71,7 +72,7 @@ private:
     bool m_bUsable = false;
     // Spectrum (real, imaginary; as the complex transform left it, before the real
     // transform's last step) and work (real, imaginary), h doubles each.
-    std::unique_ptr<double[]> m_pMemory;
+    CacheLineArrays::Doubles m_pMemory;
     std::unique_ptr<MRFFT> m_pOwnFFT;
     const MRFFT *m_pFFT = nullptr;
     std::unique_ptr<MRFFT> m_pQmfFFT;

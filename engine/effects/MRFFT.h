@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/effects/CacheLineArrays.h"
+
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -67,6 +69,9 @@ private:
     // The real wrappers' untangling loop, for theta = +-pi / N.
     void Untangle(double *pRe, double *pIm, bool bInverse) const;
 
+    // Tables that the passes read with vectors.
+    using Table = std::vector<double, CacheLineArrays::Allocator<double>>;
+
     std::int32_t m_nLength = 0;
     bool m_bPowerOfTwo = false;
     bool m_bUsable = false;
@@ -74,11 +79,11 @@ private:
     std::vector<double> m_vCos;
     std::vector<double> m_vSin;
     // The radix-2 rotations, pass by pass (see the constructor).
-    std::vector<double> m_vPassCos;
-    std::vector<double> m_vPassSin;
+    Table m_vPassCos;
+    Table m_vPassSin;
     // The real wrappers' rotations: cos and sin of k pi / N at k.
-    std::vector<double> m_vUntangleCos;
-    std::vector<double> m_vUntangleSin;
+    Table m_vUntangleCos;
+    Table m_vUntangleSin;
     // The bit-reversal permutation (the identity where the input stays in order), and its
     // exchanges.
     std::vector<std::int32_t> m_vReversed;

@@ -1,5 +1,6 @@
 #include "engine/effects/FILTER.h"
 
+#include "tests/engine/effects/BitsDigest.h"
 #include "tests/engine/effects/RandomValues.h"
 
 #include <cmath>
@@ -136,18 +137,6 @@ TEST(FILTERTest, MeanRemovalForNegativePadding)
 }
 
 // FNV-1a over the bytes of the values.
-std::uint64_t BitsDigest(const std::vector<double> &v)
-{
-    std::uint64_t nHash = 14695981039346656037u;
-    for (const double d : v) {
-        unsigned char bytes[sizeof d];
-        std::memcpy(bytes, &d, sizeof d);
-        for (const unsigned char c : bytes)
-            nHash = (nHash ^ c) * 1099511628211u;
-    }
-    return nHash;
-}
-
 // A filtered track must keep its bytes when the computation is made faster: the same
 // operations in the same order on every value, whichever processor-specific copy of the loops
 // runs. The digests are those of the outputs before such work.

@@ -1,5 +1,6 @@
 #include "engine/effects/MRFFT.h"
 
+#include "tests/engine/effects/BitsDigest.h"
 #include "tests/engine/effects/RandomValues.h"
 
 #include <cmath>
@@ -205,6 +206,53 @@ TEST(MRFFTTest, SplitStepsWeighExactlyAsTheWholeTransforms)
         fft.InverseTransformPermuted(vOutRe.data(), vOutIm.data());
         EXPECT_EQ(vOutRe, vWholeRe) << "N " << n;
         EXPECT_EQ(vOutIm, vWholeIm) << "N " << n;
+    }
+}
+
+// The passes in time and in frequency, either sign, as the plain radix-2 loops gave them: a
+// faster arrangement of the same arithmetic must keep every bit, at every power of two that
+// the filters reach.
+TEST(MRFFTTest, TransformsKeepTheirBits)
+{
+    struct Row
+    {
+        std::int32_t n;
+        std::uint64_t nDigest;
+    };
+    const Row rows[] = {
+        { 2, 0x86ae1eb22bd73fa5u },
+        { 4, 0xd3838a4ef1d7ae12u },
+        { 8, 0x883e58c5d5d4e87du },
+        { 16, 0x5bfdfb5f7813a48au },
+        { 32, 0x5dcd76c60a9d94b1u },
+        { 64, 0x6a0316a203ddbdc1u },
+        { 128, 0x445532980299b78cu },
+        { 256, 0x22a9ae2823e1f8e1u },
+        { 512, 0xcdd26de79918a14bu },
+        { 1024, 0x8641e621c1069268u },
+        { 2048, 0x9256bca981168b01u },
+        { 4096, 0x8f970312102eff53u },
+        { 8192, 0x49eea9c3ce7e1cf2u },
+        { 16384, 0x48747adbe7ef3564u },
+    };
+    for (const Row &row : rows) {
+        const std::int32_t n = row.n;
+        const MRFFT fft(n);
+        const std::vector<double> vRe = RandomValues(n, 1500 + n, 20000.0);
+        const std::vector<double> vIm = RandomValues(n, 1600 + n, 20000.0);
+        std::uint64_t nDigest = 14695981039346656037u;
+        for (int nWay = 0; nWay < 4; ++nWay) {
+            std::vector<double> vOutRe = vRe;
+            std::vector<double> vOutIm = vIm;
+            if (nWay < 2)
+                fft.Transform(vOutRe.data(), vOutIm.data(), nWay == 0 ? +1 : -1);
+            else if (nWay == 2)
+                fft.TransformPermuted(vOutRe.data(), vOutIm.data());
+            else
+                fft.InverseTransformPermuted(vOutRe.data(), vOutIm.data());
+            nDigest = BitsDigest(vOutIm, BitsDigest(vOutRe, nDigest));
+        }
+        EXPECT_EQ(nDigest, row.nDigest) << "N " << n;
     }
 }
 
