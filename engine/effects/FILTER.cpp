@@ -1,5 +1,6 @@
 #include "engine/effects/FILTER.h"
 
+#include "engine/effects/ReversedPairs.h"
 #include "engine/effects/VectorClones.h"
 
 #include <algorithm>
@@ -27,22 +28,6 @@ INLINE_IN_CLONES double KeptOrZero(double d, bool bKeep)
     return std::bit_cast<double>(std::bit_cast<std::uint64_t>(d) & nMask);
 }
 
-// The run's samples detrended, sample pair j at position pReversed[p] = j of pRe and pIm,
-// zeros past the run. Every value is worked out and those past the run dropped (indices past
-// it read its last sample): the loop needs no branch and runs on vectors.
-VECTOR_CLONES void PackSamples(const double *__restrict pSamples, std::int32_t nCount,
-    const std::int32_t *__restrict pReversed, std::int32_t nHalf, double dOffset, double dSlope,
-    double *__restrict pRe, double *__restrict pIm)
-{
-    for (std::int32_t p = 0; p < nHalf; ++p) {
-        const std::int32_t i = 2 * pReversed[p];
-        const double dFirst = (pSamples[std::min(i, nCount - 1)] - dOffset) - i * dSlope;
-        const double dSecond = (pSamples[std::min(i + 1, nCount - 1)] - dOffset) - (i + 1) * dSlope;
-        pRe[p] = KeptOrZero(dFirst, i < nCount);
-        pIm[p] = KeptOrZero(dSecond, i + 1 < nCount);
-    }
-}
-
 // The same for samples that stand at their positions already, in pFromRe and pFromIm, to be
 // scaled by dScale.
 VECTOR_CLONES void PackPlaced(const double *__restrict pFromRe, const double *__restrict pFromIm,
@@ -57,37 +42,6 @@ VECTOR_CLONES void PackPlaced(const double *__restrict pFromRe, const double *__
         pRe[p] = KeptOrZero(dFirst, i < nCount);
         pIm[p] = KeptOrZero(dSecond, i + 1 < nCount);
     }
-}
-
-// Sample pair j from position pReversed[j] of pWorkRe and pWorkIm into pOut, scaled, the trend
-// added when bAddTrend is set.
-template <bool bAddTrend>
-INLINE_IN_CLONES void ReadOutWithTrend(const double *__restrict pWorkRe,
-    const double *__restrict pWorkIm, const std::int32_t *__restrict pReversed, std::int32_t nCount,
-    double dScale, double dOffset, double dSlope, double *__restrict pOut)
-{
-    const auto value = [=](const double *pWork, std::int32_t p, std::int32_t i) {
-        const double d = pWork[p] * dScale;
-        return bAddTrend ? d + dOffset + i * dSlope : d;
-    };
-    const std::int32_t nPairs = nCount / 2;
-    for (std::int32_t j = 0; j < nPairs; ++j) {
-        const std::int32_t p = pReversed[j];
-        pOut[2 * j] = value(pWorkRe, p, 2 * j);
-        pOut[2 * j + 1] = value(pWorkIm, p, 2 * j + 1);
-    }
-    if (nCount % 2 == 1)
-        pOut[nCount - 1] = value(pWorkRe, pReversed[nPairs], nCount - 1);
-}
-
-VECTOR_CLONES void ReadOut(const double *__restrict pWorkRe, const double *__restrict pWorkIm,
-    const std::int32_t *__restrict pReversed, std::int32_t nCount, double dScale, bool bAddTrend,
-    double dOffset, double dSlope, double *__restrict pOut)
-{
-    if (bAddTrend)
-        ReadOutWithTrend<true>(pWorkRe, pWorkIm, pReversed, nCount, dScale, dOffset, dSlope, pOut);
-    else
-        ReadOutWithTrend<false>(pWorkRe, pWorkIm, pReversed, nCount, dScale, 0.0, 0.0, pOut);
 }
 
 } // namespace
@@ -197,7 +151,7 @@ void FILTER::Build(std::int32_t nPad, bool bQmf, const MRFFT *pSharedFFT, const 
     // Packed straight into the order the transform works in, position by position, so that
     // the padding needs no pass of its own.
     if (pSamples)
-        PackSamples(pSamples, nCount, pReversed, m_nHalf, m_dOffset, m_dSlope, pRe, pIm);
+        ReversedPairs::Pack(pSamples, nCount, pReversed, m_nHalf, m_dOffset, m_dSlope, pRe, pIm);
     else
         PackPlaced(pPlacedRe, pPlacedIm, dScale, nCount, pReversed, m_nHalf, m_dOffset, m_dSlope,
             pRe, pIm);
@@ -248,8 +202,8 @@ void FILTER::Weigh(const std::vector<double> &vGains, bool bAddTrend, double *pO
     // two passes of their own would.
     const double *pWorkRe = m_pMemory.get() + 2 * static_cast<std::size_t>(m_nHalf);
     const double *pWorkIm = pWorkRe + m_nHalf;
-    ReadOut(pWorkRe, pWorkIm, m_pFFT->BitReversedTable(), m_nCount, 1.0 / m_nHalf, bAddTrend,
-        m_dOffset, m_dSlope, pOut);
+    ReversedPairs::ReadOut(pWorkRe, pWorkIm, m_pFFT->BitReversedTable(), m_nHalf, m_nCount,
+        1.0 / m_nHalf, bAddTrend, m_dOffset, m_dSlope, pOut);
 }
 
 void FILTER::LowPass(double dCutOff, double dWidth, double *pOut)

@@ -2,33 +2,22 @@
 
 #include "engine/effects/RadixButterflies.h"
 #include "engine/effects/VectorClones.h"
+#include "engine/effects/VectorLanes.h"
 
 #include <cstdint>
-#include <cstring>
 
 // The first five radix-2 passes in time, and the last five in frequency, span of 32 values by
 // span in registers; the first or last three alone for eight values.
 namespace RadixKernels {
 
-// Four or eight values side by side. The first passes work on groups of eight values, each
-// held as its lower and its upper four: with Quad one group at a time, with Group two, the
-// lower fours of both in one Group and the upper fours in another. Shuffles stay within each
-// four, which vectors of four do in one step; a Group of eight does them in one step only on
-// processors with vectors that wide.
-using Quad = double __attribute__((vector_size(32)));
-using Group = double __attribute__((vector_size(64)));
+using VectorLanes::Group;
+using VectorLanes::Load;
+using VectorLanes::Quad;
+using VectorLanes::Store;
 
-template <typename V> INLINE_IN_CLONES V Load(const double *p)
-{
-    V v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-}
-
-template <typename V> INLINE_IN_CLONES void Store(double *p, V v)
-{
-    std::memcpy(p, &v, sizeof v);
-}
+// The first passes work on groups of eight values, each held as its lower and its upper four:
+// with Quad one group at a time, with Group two, the lower fours of both in one Group and the
+// upper fours in another. Shuffles then stay within each four.
 
 // Within each four: lanes 1, 0, 3, 2; lanes 0, 1, 0, 1; lanes 2, 3, 2, 3; lanes 0, 1 of x and
 // 2, 3 of y.
