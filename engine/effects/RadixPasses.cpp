@@ -1,10 +1,5 @@
 #include "engine/effects/RadixPasses.h"
 
-// Vectors are passed only to functions inlined into their callers: no call depends on the ABI
-// for them, which the compiler warns about (at the end of the file, where a push and pop around
-// the kernels would not reach).
-#pragma GCC diagnostic ignored "-Wpsabi"
-
 #include "engine/effects/GroupPasses.h"
 #include "engine/effects/RadixButterflies.h"
 #include "engine/effects/VectorClones.h"

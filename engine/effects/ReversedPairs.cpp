@@ -1,9 +1,5 @@
 #include "engine/effects/ReversedPairs.h"
 
-// Vectors are passed only to functions inlined into their callers: no call depends on the ABI
-// for them, which the compiler warns about.
-#pragma GCC diagnostic ignored "-Wpsabi"
-
 #include "engine/effects/VectorClones.h"
 #include "engine/effects/VectorLanes.h"
 

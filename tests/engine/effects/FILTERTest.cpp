@@ -136,10 +136,10 @@ TEST(FILTERTest, MeanRemovalForNegativePadding)
         EXPECT_NEAR(vHigh[i], x[i] - 4.0, 1e-9);
 }
 
-// FNV-1a over the bytes of the values.
 // A filtered track must keep its bytes when the computation is made faster: the same
 // operations in the same order on every value, whichever processor-specific copy of the loops
-// runs. The digests are those of the outputs before such work.
+// runs. The digests are those of the outputs before such work; the counts reach the transform's
+// lengths on both sides of its arrangements and end a run of samples inside a group of them.
 TEST(FILTERTest, OutputsKeepTheirBits)
 {
     struct Row
@@ -152,6 +152,9 @@ TEST(FILTERTest, OutputsKeepTheirBits)
     const Row rows[] = {
         { 8192, 0x9b4fae5af3733a8au, 0x05aac867478601e0u, 0x94183ac5200ba30cu },
         { 5000, 0xf530fc826a1ca1bau, 0x346bf3b3e323e692u, 0xcbac794b4194ecc1u },
+        { 4999, 0xa7f04d603e4a2da7u, 0x8085a0ec6d80e662u, 0x0bdf29522eb5f4d6u },
+        { 37, 0x6b21b78b72344bb1u, 0x8bf278c7d8518d3eu, 0x455b361d81cc89f5u },
+        { 5, 0xa9d8dd09317ba218u, 0x21e74eed1806d3d2u, 0x10d533bbca300875u },
     };
     const double dRate = 44100.0;
     for (const Row &row : rows) {
