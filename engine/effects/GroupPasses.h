@@ -7,7 +7,7 @@
 #include <cstdint>
 
 // The first five radix-2 passes in time, and the last five in frequency, span of 32 values by
-// span in registers; the first or last three alone for eight values.
+// span in registers.
 namespace RadixKernels {
 
 using VectorLanes::Group;
@@ -180,27 +180,6 @@ INLINE_IN_CLONES void SwapFours(Group &a, Group &b)
     const Group lower = __builtin_shufflevector(a, b, 0, 1, 2, 3, 8, 9, 10, 11);
     b = __builtin_shufflevector(a, b, 4, 5, 6, 7, 12, 13, 14, 15);
     a = lower;
-}
-
-// The first three passes in time, or the last three in frequency, on eight values: the only
-// length that has them and not the two next to them.
-template <bool bInFrequency>
-INLINE_IN_CLONES void ThreePassesOfEight(double *__restrict pRe, double *__restrict pIm,
-    const double *__restrict pCos, const double *__restrict pSin, double dSign)
-{
-    const FourRotations<Quad> w(pCos, pSin, dSign);
-    Quad lr = Load<Quad>(pRe);
-    Quad ur = Load<Quad>(pRe + 4);
-    Quad li = Load<Quad>(pIm);
-    Quad ui = Load<Quad>(pIm + 4);
-    if constexpr (bInFrequency)
-        LastThreeOfGroupsInFrequency(lr, li, ur, ui, w);
-    else
-        FirstThreeOfGroups(lr, li, ur, ui, w);
-    Store(pRe, lr);
-    Store(pRe + 4, ur);
-    Store(pIm, li);
-    Store(pIm + 4, ui);
 }
 
 // The first five passes in time (half-spans 1 to 16), or the last five in frequency (16 to 1),

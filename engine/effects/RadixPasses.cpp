@@ -5,10 +5,15 @@
 #include "engine/effects/VectorClones.h"
 
 #include <algorithm>
+#include <type_traits>
 
 namespace {
 
 using namespace RadixKernels;
+
+// Plain code, without vectors to shuffle in: no spans of 32 in registers.
+struct NoGroups
+{ };
 
 // Passes whose spans fit in a chunk of this many values run chunk by chunk, each chunk staying
 // in the first-level cache through all of them; only the wider ones go over the whole array.
@@ -33,6 +38,52 @@ INLINE_IN_CLONES void PlainPass(double *pRe, double *pIm, std::int32_t n)
         pIm[i + 1] = pIm[i] - dIm;
         pRe[i] += dRe;
         pIm[i] += dIm;
+    }
+}
+
+// The first three passes in time (half-spans 1, 2 and 4), or the last three in frequency, on
+// each group of eight of n values, as PlainPass and a pair of half-span 2 make them; written as
+// a loop over the groups, which do not fill a vector one by one.
+template <bool bInFrequency>
+INLINE_IN_CLONES void ThreePassesAcrossGroups(double *__restrict pRe, double *__restrict pIm,
+    const double *__restrict pCos, const double *__restrict pSin, double dSign, std::int32_t n)
+{
+    double w1r[2], w1i[2], w2r[2], w2i[2];
+    for (int j = 0; j < 2; ++j) {
+        w1r[j] = pCos[2 + j];
+        w1i[j] = dSign * pSin[2 + j];
+        w2r[j] = pCos[4 + j];
+        w2i[j] = dSign * pSin[4 + j];
+    }
+    for (std::int32_t g = 0; g < n; g += 8) {
+        double xr[8];
+        double xi[8];
+        for (int k = 0; k < 8; ++k) {
+            xr[k] = pRe[g + k];
+            xi[k] = pIm[g + k];
+        }
+        const auto plainPass = [&] {
+            for (int k = 0; k < 8; k += 2) {
+                SumAndDifference(xr[k], xr[k + 1], xr[k], xr[k + 1]);
+                SumAndDifference(xi[k], xi[k + 1], xi[k], xi[k + 1]);
+            }
+        };
+        if constexpr (!bInFrequency)
+            plainPass();
+        for (int j = 0; j < 2; ++j) {
+            if constexpr (bInFrequency)
+                TwoButterfliesInFrequency(xr[j], xi[j], xr[2 + j], xi[2 + j], xr[4 + j], xi[4 + j],
+                    xr[6 + j], xi[6 + j], w1r[j], w1i[j], w2r[j], w2i[j], dSign);
+            else
+                TwoButterflies(xr[j], xi[j], xr[2 + j], xi[2 + j], xr[4 + j], xi[4 + j], xr[6 + j],
+                    xi[6 + j], w1r[j], w1i[j], w2r[j], w2i[j], dSign);
+        }
+        if constexpr (bInFrequency)
+            plainPass();
+        for (int k = 0; k < 8; ++k) {
+            pRe[g + k] = xr[k];
+            pIm[g + k] = xi[k];
+        }
     }
 }
 
@@ -80,13 +131,16 @@ INLINE_IN_CLONES void PassesInTime(double *pRe, double *pIm, const double *pPass
         double *pChunkRe = pRe + c;
         double *pChunkIm = pIm + c;
         h = 1;
-        if (bOdd && n >= 32) {
-            FivePasses<V, false>(pChunkRe, pChunkIm, pPassCos, pPassSin, dSign, nChunk);
-            h = 32;
-        } else if (bOdd && n == 8) {
-            ThreePassesOfEight<false>(pChunkRe, pChunkIm, pPassCos, pPassSin, dSign);
+        if constexpr (!std::is_same_v<V, NoGroups>) {
+            if (bOdd && n >= 32) {
+                FivePasses<V, false>(pChunkRe, pChunkIm, pPassCos, pPassSin, dSign, nChunk);
+                h = 32;
+            }
+        }
+        if (bOdd && h == 1 && n >= 8) {
+            ThreePassesAcrossGroups<false>(pChunkRe, pChunkIm, pPassCos, pPassSin, dSign, nChunk);
             h = 8;
-        } else if (bOdd) {
+        } else if (bOdd && h == 1) {
             PlainPass(pChunkRe, pChunkIm, nChunk);
             h = 2;
         }
@@ -104,7 +158,8 @@ INLINE_IN_CLONES void PassesInFrequency(double *pRe, double *pIm, const double *
     const double *pPassSin, std::int32_t n, double dSign)
 {
     const bool bOdd = PassCount(n) % 2 == 1;
-    const std::int32_t nLowest = !bOdd ? 1 : n >= 32 ? 32 : n == 8 ? 8 : 2;
+    constexpr bool bGroups = !std::is_same_v<V, NoGroups>;
+    const std::int32_t nLowest = !bOdd ? 1 : bGroups && n >= 32 ? 32 : n >= 8 ? 8 : 2;
     const std::int32_t nChunk = std::min(n, s_nChunk);
     std::int32_t h = n / 4;
     for (; h >= nLowest && 4 * h > nChunk; h /= 4)
@@ -114,11 +169,13 @@ INLINE_IN_CLONES void PassesInFrequency(double *pRe, double *pIm, const double *
         double *pChunkIm = pIm + c;
         for (std::int32_t hChunk = h; hChunk >= nLowest; hChunk /= 4)
             PairOfPasses<true>(pChunkRe, pChunkIm, pPassCos, pPassSin, nChunk, hChunk, dSign);
-        if (bOdd && n >= 32)
-            FivePasses<V, true>(pChunkRe, pChunkIm, pPassCos, pPassSin, dSign, nChunk);
-        else if (bOdd && n == 8)
-            ThreePassesOfEight<true>(pChunkRe, pChunkIm, pPassCos, pPassSin, dSign);
-        else if (bOdd)
+        if constexpr (bGroups) {
+            if (bOdd && nLowest == 32)
+                FivePasses<V, true>(pChunkRe, pChunkIm, pPassCos, pPassSin, dSign, nChunk);
+        }
+        if (bOdd && nLowest == 8)
+            ThreePassesAcrossGroups<true>(pChunkRe, pChunkIm, pPassCos, pPassSin, dSign, nChunk);
+        else if (bOdd && nLowest == 2)
             PlainPass(pChunkRe, pChunkIm, nChunk);
     }
 }
@@ -139,15 +196,21 @@ INLINE_IN_CLONES void PassesOf(double *pRe, double *pIm, const double *pPassCos,
         PassesInTime<V>(pRe, pIm, pPassCos, pPassSin, n, -1.0);
 }
 
-VECTOR_CLONES void NarrowPasses(double *pRe, double *pIm, const double *pPassCos,
-    const double *pPassSin, std::int32_t n, double dSign, bool bInFrequency)
+void PlainPasses(double *pRe, double *pIm, const double *pPassCos, const double *pPassSin,
+    std::int32_t n, double dSign, bool bInFrequency)
+{
+    PassesOf<NoGroups>(pRe, pIm, pPassCos, pPassSin, n, dSign, bInFrequency);
+}
+
+#if VECTOR_BUILDS
+VECTORS_256 void Passes256(double *pRe, double *pIm, const double *pPassCos, const double *pPassSin,
+    std::int32_t n, double dSign, bool bInFrequency)
 {
     PassesOf<Quad>(pRe, pIm, pPassCos, pPassSin, n, dSign, bInFrequency);
 }
 
-#if WIDE_VECTORS_BUILT
-WIDE_VECTORS void WidePasses(double *pRe, double *pIm, const double *pPassCos,
-    const double *pPassSin, std::int32_t n, double dSign, bool bInFrequency)
+VECTORS_512 void Passes512(double *pRe, double *pIm, const double *pPassCos, const double *pPassSin,
+    std::int32_t n, double dSign, bool bInFrequency)
 {
     PassesOf<Group>(pRe, pIm, pPassCos, pPassSin, n, dSign, bInFrequency);
 }
@@ -158,9 +221,11 @@ WIDE_VECTORS void WidePasses(double *pRe, double *pIm, const double *pPassCos,
 void RadixPasses(double *pRe, double *pIm, const double *pPassCos, const double *pPassSin,
     std::int32_t n, double dSign, bool bInFrequency)
 {
-#if WIDE_VECTORS_BUILT
-    if (WideVectorsAvailable())
-        return WidePasses(pRe, pIm, pPassCos, pPassSin, n, dSign, bInFrequency);
+#if VECTOR_BUILDS
+    if (Vectors512Available())
+        return Passes512(pRe, pIm, pPassCos, pPassSin, n, dSign, bInFrequency);
+    if (Vectors256Available())
+        return Passes256(pRe, pIm, pPassCos, pPassSin, n, dSign, bInFrequency);
 #endif
-    NarrowPasses(pRe, pIm, pPassCos, pPassSin, n, dSign, bInFrequency);
+    PlainPasses(pRe, pIm, pPassCos, pPassSin, n, dSign, bInFrequency);
 }

@@ -90,7 +90,18 @@ INLINE_IN_CLONES void PackFour(const double *__restrict pSamples, std::int32_t n
     }
 }
 
-VECTOR_CLONES void PackInTiles(const double *__restrict pSamples, std::int32_t nCount,
+// One pair at a time, for short runs and processors without 256-bit vectors.
+template <bool bAddTrend>
+void ReadOutPlain(const double *pRe, const double *pIm, const std::int32_t *pReversed,
+    std::int32_t nCount, double dScale, double dOffset, double dSlope, double *pOut)
+{
+    for (std::int32_t j = 0; 2 * j < nCount; ++j)
+        ReadOutPair<bAddTrend>(
+            pRe[pReversed[j]], pIm[pReversed[j]], nCount, j, dScale, dOffset, dSlope, pOut);
+}
+
+#if VECTOR_BUILDS
+VECTORS_256 void PackInTiles(const double *__restrict pSamples, std::int32_t nCount,
     const std::int32_t *__restrict pReversed, std::int32_t nHalf, double dOffset, double dSlope,
     double *__restrict pRe, double *__restrict pIm)
 {
@@ -121,12 +132,6 @@ INLINE_IN_CLONES void ReadOutWithTrend(const double *__restrict pRe, const doubl
     const std::int32_t *__restrict pReversed, std::int32_t nHalf, std::int32_t nCount,
     double dScale, double dOffset, double dSlope, double *__restrict pOut)
 {
-    if (nHalf < 16) {
-        for (std::int32_t j = 0; 2 * j < nCount; ++j)
-            ReadOutPair<bAddTrend>(
-                pRe[pReversed[j]], pIm[pReversed[j]], nCount, j, dScale, dOffset, dSlope, pOut);
-        return;
-    }
     const std::int32_t nRow = nHalf / 4;
     const Quad evens = { 0.0, 2.0, 4.0, 6.0 };
     for (std::int32_t m = 0; m < nRow && 2 * m < nCount; m += 4) {
@@ -159,7 +164,7 @@ INLINE_IN_CLONES void ReadOutWithTrend(const double *__restrict pRe, const doubl
     }
 }
 
-VECTOR_CLONES void ReadOutInTiles(const double *__restrict pRe, const double *__restrict pIm,
+VECTORS_256 void ReadOutInTiles(const double *__restrict pRe, const double *__restrict pIm,
     const std::int32_t *__restrict pReversed, std::int32_t nHalf, std::int32_t nCount,
     double dScale, bool bAddTrend, double dOffset, double dSlope, double *__restrict pOut)
 {
@@ -168,6 +173,7 @@ VECTOR_CLONES void ReadOutInTiles(const double *__restrict pRe, const double *__
     else
         ReadOutWithTrend<false>(pRe, pIm, pReversed, nHalf, nCount, dScale, 0.0, 0.0, pOut);
 }
+#endif
 
 } // namespace
 
@@ -176,19 +182,27 @@ namespace ReversedPairs {
 void Pack(const double *pSamples, std::int32_t nCount, const std::int32_t *pReversed,
     std::int32_t nHalf, double dOffset, double dSlope, double *pRe, double *pIm)
 {
-    if (nHalf >= 16) {
-        PackInTiles(pSamples, nCount, pReversed, nHalf, dOffset, dSlope, pRe, pIm);
-        return;
-    }
+#if VECTOR_BUILDS
+    if (nHalf >= 16 && Vectors256Available())
+        return PackInTiles(pSamples, nCount, pReversed, nHalf, dOffset, dSlope, pRe, pIm);
+#endif
     for (std::int32_t j = 0; j < nHalf; ++j)
         PackPair(pSamples, nCount, j, dOffset, dSlope, pRe[pReversed[j]], pIm[pReversed[j]]);
 }
 
 void ReadOut(const double *pRe, const double *pIm, const std::int32_t *pReversed,
-    std::int32_t nHalf, std::int32_t nCount, double dScale, bool bAddTrend, double dOffset,
-    double dSlope, double *pOut)
+    [[maybe_unused]] std::int32_t nHalf, std::int32_t nCount, double dScale, bool bAddTrend,
+    double dOffset, double dSlope, double *pOut)
 {
-    ReadOutInTiles(pRe, pIm, pReversed, nHalf, nCount, dScale, bAddTrend, dOffset, dSlope, pOut);
+#if VECTOR_BUILDS
+    if (nHalf >= 16 && Vectors256Available())
+        return ReadOutInTiles(
+            pRe, pIm, pReversed, nHalf, nCount, dScale, bAddTrend, dOffset, dSlope, pOut);
+#endif
+    if (bAddTrend)
+        ReadOutPlain<true>(pRe, pIm, pReversed, nCount, dScale, dOffset, dSlope, pOut);
+    else
+        ReadOutPlain<false>(pRe, pIm, pReversed, nCount, dScale, 0.0, 0.0, pOut);
 }
 
 } // namespace ReversedPairs
