@@ -186,8 +186,9 @@ void Pack(const double *pSamples, std::int32_t nCount, const std::int32_t *pReve
     if (nHalf >= 16 && Vectors256Available())
         return PackInTiles(pSamples, nCount, pReversed, nHalf, dOffset, dSlope, pRe, pIm);
 #endif
-    for (std::int32_t j = 0; j < nHalf; ++j)
-        PackPair(pSamples, nCount, j, dOffset, dSlope, pRe[pReversed[j]], pIm[pReversed[j]]);
+    // Position by position: scattered writes would cost more than scattered reads.
+    for (std::int32_t p = 0; p < nHalf; ++p)
+        PackPair(pSamples, nCount, pReversed[p], dOffset, dSlope, pRe[p], pIm[p]);
 }
 
 void ReadOut(const double *pRe, const double *pIm, const std::int32_t *pReversed,
