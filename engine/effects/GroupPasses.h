@@ -140,7 +140,7 @@ template <typename V> INLINE_IN_CLONES void RotateFours(V &xr, V &xi, const Four
 }
 
 // The first three passes (half-spans 1, 2 and 4) on the groups held in lr, li (lower fours)
-// and ur, ui (upper fours), as PlainPass and TwoPasses of half-span 2 make them.
+// and ur, ui (upper fours), as the plain pass and the pair of half-span 2 make them.
 template <typename V>
 INLINE_IN_CLONES void FirstThreeOfGroups(V &lr, V &li, V &ur, V &ui, const FourRotations<V> &w)
 {
