@@ -167,6 +167,9 @@ bool TTaskExportMp3::Encode(FilePtr pFile)
         }
         SetDone(m_nSrcDataOffset + 4 * nFramesRead, m_nSrcSize);
         PostProgress();
+        // A stop ends the run as a failure does, but without a text.
+        if (IsStopped())
+            return false;
     }
 
     {
@@ -234,7 +237,8 @@ bool TTaskExportMp3::Export()
         Fail(s_pszOpenDestination);
         return false;
     }
-    if (!Encode(std::move(pDst)))
+    // Nothing is put in place after a stop, however late it came.
+    if (!Encode(std::move(pDst)) || IsStopped())
         return false;
     if (!m_pDst->Commit()) {
         Fail(s_pszWriteOutput);

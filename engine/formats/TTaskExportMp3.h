@@ -12,8 +12,9 @@
 // Encodes a track-format WAV file into an MP3 file at a constant bit rate, stereo or mono,
 // 1,152 frames a call, and lets the encoder write its information tag into the first frame.
 // Both keys are read when the task runs. Built on the user-interface thread, run once by the
-// engine's worker; the unit counts may be read from any thread. Once started it runs to the end
-// of the source. The result replaces the destination only when the whole export succeeded.
+// engine's worker; the unit counts may be read from any thread. A stop ends it before the next
+// block. The result replaces the destination only when the whole export succeeded: after a
+// failure or a stop the destination is as it was.
 class TTaskExportMp3 : public TTaskPercent
 {
 public:

@@ -227,10 +227,14 @@ bool TTaskExportOgg::Encode(Encoder &encoder)
         if (m_nSrcFrames > 0)
             SetDone(nFramesRead, m_nSrcFrames);
         PostProgress();
+        // A stop ends the run as a failure does, but without a text.
+        if (IsStopped())
+            return false;
     }
     vorbis_analysis_wrote(&encoder.m_dsp, 0);
     WriteBlocks(encoder);
-    return true;
+    // Nothing is put in place after a stop, however late it came.
+    return !IsStopped();
 }
 
 void TTaskExportOgg::WriteBlocks(Encoder &encoder)

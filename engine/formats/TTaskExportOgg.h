@@ -10,10 +10,10 @@
 #include <string>
 
 // Encodes a track-format WAV file into an Ogg Vorbis file in variable-bit-rate quality mode, at
-// the source's rate, in stereo or mono. Both keys are read when the task runs; the encoding runs
-// to the end of the source once started, whatever the stop flag. Built on the user-interface
-// thread, run once on the engine's worker; the unit counts may be read from any thread. The
-// result replaces the destination only when the whole export succeeded.
+// the source's rate, in stereo or mono. Both keys are read when the task runs; a stop ends the
+// encoding before the next block. Built on the user-interface thread, run once on the engine's
+// worker; the unit counts may be read from any thread. The result replaces the destination only
+// when the whole export succeeded: after a failure or a stop the destination is as it was.
 class TTaskExportOgg : public TTaskPercent
 {
 public:

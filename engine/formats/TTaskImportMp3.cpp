@@ -321,6 +321,9 @@ bool TTaskImportMp3::Decode(TMp3Decoder &decoder, const StreamFormat &format)
         PostProgress();
         if (nResult == TMp3Decoder::s_nError)
             return failAfterFlush(s_pszBadStream);
+        // A stop ends the run as a failure does, but without a text.
+        if (IsStopped())
+            return false;
         if (bSourceEnded) {
             if (!bMadeFrame)
                 return bDecodedAny ? flush() : failAfterFlush(s_pszBadHeader);
@@ -389,7 +392,8 @@ bool TTaskImportMp3::Import()
         Fail(s_pszBadHeader);
         return false;
     }
-    if (!Decode(*pDecoder, format))
+    // Nothing is put in place after a stop, however late it came.
+    if (!Decode(*pDecoder, format) || IsStopped())
         return false;
 
     Complete();

@@ -15,9 +15,10 @@ class TMp3Decoder;
 // 16 bits): finds the first frame behind an ID3v2 tag or an "AiD" header, drops the decoder's
 // and the encoder's delay, turns mono into stereo and resamples to 44,100 Hz. Both keys are read
 // when the task runs. Built on the user-interface thread, run once by the engine's worker; the
-// unit counts may be read from any thread. Once started it runs to the end of the source. The
-// result replaces the destination only when the whole import succeeded; a source in which no
-// frame decodes is refused as one without a header.
+// unit counts may be read from any thread. A stop ends the decoding before the next block. The
+// result replaces the destination only when the whole import succeeded: after a failure or a
+// stop the destination is as it was. A source in which no frame decodes is refused as one
+// without a header.
 class TTaskImportMp3 : public TTaskPercent
 {
 public:

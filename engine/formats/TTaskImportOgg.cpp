@@ -229,9 +229,15 @@ bool TTaskImportOgg::Import()
         if (m_nSrcFrames > 0)
             SetDone(nDecoded, m_nSrcFrames);
         PostProgress();
+        // A stop ends the run as a failure does, but without a text.
+        if (IsStopped())
+            return false;
     }
 
     decoder.Clear();
+    // Nothing is put in place after a stop, however late it came.
+    if (IsStopped())
+        return false;
     try {
         WritePending();
     } catch (const std::exception &) {

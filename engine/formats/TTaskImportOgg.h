@@ -10,9 +10,10 @@
 #include <string>
 
 // Decodes an Ogg Vorbis file of any rate, mono or stereo, into a new track-format WAV file.
-// Both keys are read when the task runs; the decoding runs to the end of the source once
-// started, whatever the stop flag. Streams of more than two channels are refused. The result
-// replaces the destination only when the whole import succeeded. Built on the user-interface
+// Both keys are read when the task runs; a stop ends the decoding before the next block.
+// Streams of more than two channels are refused. The result replaces the destination only when
+// the whole import succeeded: after a failure or a stop the destination is as it was. The
+// editor's scratch file is written in place (TDestinationFile::Kind). Built on the user-interface
 // thread, run once on the engine's worker; the unit counts may be read from any thread.
 class TTaskImportOgg : public TTaskPercent
 {

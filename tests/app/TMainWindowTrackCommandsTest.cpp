@@ -9,6 +9,7 @@
 #include "platform/memory/MemoryPlayer.h"
 #include "tests/app/ModalDriver.h"
 #include "tests/app/RecordingFixture.h"
+#include "tests/engine/tasks/CancelUnderway.h"
 #include "tests/support/TempDir.h"
 
 #include <QAction>
@@ -398,6 +399,20 @@ protected:
         }
     }
 
+    // Three minutes of a tone at 8,000 Hz, mono: quick for the encoders to make, and seconds of
+    // work for an import, which resamples every second of it to the track format.
+    void MakeLongSource(const QString &strPath, Content content)
+    {
+        const std::string strWav = (fs::path(m_sources.path()) / "long.wav").string();
+        ASSERT_TRUE(RunTool("sox",
+            { "-n", "-r", "8000", "-c", "1", "-b", "16", strWav, "synth", "180", "sine", "440" }));
+        if (content == Content::Mp3) {
+            ASSERT_TRUE(RunTool("lame", { "--quiet", strWav, strPath.toStdString() }));
+        } else {
+            ASSERT_TRUE(RunTool("oggenc", { "--quiet", "-o", strPath.toStdString(), strWav }));
+        }
+    }
+
     TempDir m_sources;
 };
 
@@ -538,6 +553,50 @@ INSTANTIATE_TEST_SUITE_P(Rows, SelfImport,
         SelfImportCase { "Mp3SamePath", "Take.mp3", Content::Mp3, "same" },
         SelfImportCase { "OggSymbolicLink", "Take.ogg", Content::Ogg, "symlink" }),
     [](const ::testing::TestParamInfo<SelfImportCase> &row) { return row.param.pszName; });
+
+struct CancelledImportCase
+{
+    const char *pszName;
+    const char *pszSource;
+    Content content;
+};
+
+class CancelledImport : public ImportFixture,
+                        public ::testing::WithParamInterface<CancelledImportCase>
+{ };
+
+TEST_P(CancelledImport, LeavesTheTrackItWouldReplaceAsItWas)
+{
+    const CancelledImportCase &row = GetParam();
+    TMainWindow &window = CreateWith({ QStringLiteral("Track001.wav") });
+    const QString strTrack = TrackPath(QStringLiteral("Track001.wav"));
+    const Bytes original = FileBytes(strTrack);
+    const QString strSource = QString::fromStdString((m_sources.path() / row.pszSource).string());
+    MakeLongSource(strSource, row.content);
+    m_vFileChoices = { strSource, strTrack };
+    m_nConfirmAnswer = 6;
+    m_vBoxes.clear();
+
+    const CancelUnderway canceller;
+    window.actImportTrackExecute();
+
+    EXPECT_TRUE(canceller.Pressed());
+    EXPECT_EQ(BoxTexts(),
+        QStringList({ QStringLiteral("Are you sure you want to overwrite the existing file:"
+                                     "<br><br>")
+                + strTrack.toHtmlEscaped(),
+            s_strImportFailed }));
+    EXPECT_TRUE(FolderSettlesTo(window.TrackDir(), { QStringLiteral("Track001.wav") }))
+        << AllNamesIn(window.TrackDir()).join(u',').toStdString();
+    EXPECT_EQ(FileBytes(strTrack), original);
+    window.UpdateTrackList();
+    EXPECT_EQ(Listed(), QStringList { QStringLiteral("Track001.wav") });
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, CancelledImport,
+    ::testing::Values(CancelledImportCase { "Mp3", "long.mp3", Content::Mp3 },
+        CancelledImportCase { "Ogg", "long.ogg", Content::Ogg }),
+    [](const ::testing::TestParamInfo<CancelledImportCase> &row) { return row.param.pszName; });
 
 TEST_F(TMainWindowTrackCommandsTest, ImportOntoAnExistingFileAnsweredNoRunsNothing)
 {

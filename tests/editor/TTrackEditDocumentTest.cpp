@@ -7,6 +7,7 @@
 #include "platform/memory/MemoryPlayer.h"
 #include "platform/ui/AppMessage.h"
 #include "platform/ui/AppMessageIds.h"
+#include "tests/engine/tasks/CancelUnderway.h"
 #include "tests/engine/tasks/MessageCounter.h"
 #include "tests/engine/tasks/TaskTestFiles.h"
 #include "tests/support/TempDir.h"
@@ -406,11 +407,18 @@ void PrintTo(const EncodedCase &row, std::ostream *pStream)
 class EncodedDocument : public TrackEditDocument, public ::testing::WithParamInterface<EncodedCase>
 {
 protected:
-    // A second of sound encoded by the independent tool.
-    std::string Encode(const std::string &strBaseName)
+    // A second of sound encoded by the independent tool; or with bLong three minutes of a tone
+    // at 8,000 Hz, mono, which the tool encodes at once and a load takes seconds to resample.
+    std::string Encode(const std::string &strBaseName, bool bLong = false)
     {
         const std::string wav = dir.file("source.wav");
-        TaskTestFiles::WriteTrack(wav, 44100, 4);
+        if (bLong) {
+            const std::string command =
+                "sox -n -r 8000 -c 1 -b 16 '" + wav + "' synth 180 sine 440";
+            EXPECT_EQ(std::system(command.c_str()), 0) << command;
+        } else {
+            TaskTestFiles::WriteTrack(wav, 44100, 4);
+        }
         const std::string encoded = dir.file("tracks/" + strBaseName + GetParam().pszExtension);
         std::string command = GetParam().pszEncoder;
         command.replace(command.find("$IN"), 3, "'" + wav + "'");
@@ -467,6 +475,23 @@ TEST_P(EncodedDocument, OpensWithoutFlushingTheTemporaryFile)
     Document().LoadFile(Q(encoded));
     ASSERT_EQ(Document().History().size(), 1);
     EXPECT_EQ(TDestinationFile::DiskFlushCount(), nFlushesBefore);
+}
+
+TEST_P(EncodedDocument, CancelledOpenEndsAsAFailedLoadDoes)
+{
+    const std::string encoded = Encode("long", true);
+    Document().LoadFile(Q(track));
+    vFileChoices.push_back(Q(encoded));
+    // The temporary file's unit and one percent of the import.
+    const CancelUnderway canceller(2);
+    Document().actOpenClick();
+
+    EXPECT_TRUE(canceller.Pressed());
+    EXPECT_EQ(BoxTexts(), std::vector<QString> { "Unable to load the file." });
+    EXPECT_TRUE(Document().History().isEmpty());
+    EXPECT_EQ(Document().GetFilePath(), "Untitled");
+    EXPECT_TRUE(FolderSettlesTo(Q(dir.file("tmp")), {}))
+        << AllNamesIn(Q(dir.file("tmp"))).join(u',').toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(TrackEditDocument, EncodedDocument,

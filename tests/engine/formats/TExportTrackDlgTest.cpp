@@ -7,6 +7,8 @@
 #include "platform/settings/RegistrySettings.h"
 #include "tests/engine/formats/Mp3TestFiles.h"
 #include "tests/engine/formats/OggWavTestTools.h"
+#include "tests/engine/tasks/CancelUnderway.h"
+#include "tests/engine/tasks/TaskTestFiles.h"
 #include "tests/support/TempDir.h"
 
 #include <QApplication>
@@ -22,6 +24,7 @@
 #include <QTabWidget>
 #include <QToolBar>
 
+#include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
 #include <vector>
@@ -388,6 +391,32 @@ TEST_F(TExportTrackDlgRun, ExportOntoItselfFailsAndLeavesTheTrack)
         EXPECT_EQ(Contents(source), before) << nPage;
         ASSERT_FALSE(m_vBoxes.empty());
         EXPECT_EQ(m_vBoxes.back().strHtml, QStringLiteral("Unable to export the file."));
+    }
+}
+
+TEST_F(TExportTrackDlgRun, CancelUnderwayLeavesTheExistingFileAsItWas)
+{
+    // Two minutes of sound: the encoders take seconds for it, the Cancel comes at the first
+    // percent.
+    TaskTestFiles::WriteTrack(source, 120 * 44100, 5);
+    m_nAnswer = 6; // yes, overwrite
+    for (const int nPage : { 1, 2 }) {
+        const std::string target = dir.file(nPage == 1 ? "old.mp3" : "old.ogg");
+        WavTestBytes::Store(target, Bytes(3000, std::uint8_t(nPage)));
+        m_vBoxes.clear();
+        const CancelUnderway canceller;
+        EXPECT_FALSE(Export(target, [&](TExportTrackDlg &dialog) {
+            dialog.PageControl()->setCurrentIndex(nPage);
+        })) << nPage;
+        EXPECT_TRUE(canceller.Pressed()) << nPage;
+        ASSERT_FALSE(m_vBoxes.empty()) << nPage;
+        EXPECT_EQ(m_vBoxes.back().strHtml, QStringLiteral("Unable to export the file."));
+        EXPECT_TRUE(FolderSettlesTo(Q(dir.path().string()),
+            { QStringLiteral("Track001.wav"),
+                Q(std::filesystem::path(target).filename().string()) }))
+            << nPage << ": " << AllNamesIn(Q(dir.path().string())).join(u',').toStdString();
+        EXPECT_EQ(Contents(target), Bytes(3000, std::uint8_t(nPage))) << nPage;
+        std::filesystem::remove(target);
     }
 }
 
