@@ -2,11 +2,7 @@
 
 #include "engine/effects/TExactSpinEdit.h"
 
-#include <QClipboard>
 #include <QGridLayout>
-#include <QGuiApplication>
-#include <QKeyEvent>
-#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -14,8 +10,9 @@ namespace {
 
 constexpr int s_nHelpContext = 800;
 
-// A box into which the user types at most a number of characters; a longer text the program
-// shows (such as seconds with their decimals) stays, and the user may shorten it.
+// A box into which the user puts at most a number of characters, by keys, paste, middle click
+// or drop alike; a longer text the program shows (such as seconds with their decimals) stays,
+// and the user may shorten it.
 class TLimitedSpinEdit : public TExactSpinEdit
 {
 public:
@@ -24,22 +21,15 @@ public:
         , m_nMaxLength(nMaxLength)
     { }
 
-protected:
-    // The box passes its keys on to its line edit.
-    void keyPressEvent(QKeyEvent *pEvent) override
+    // The line edit asks here about every change. A change by the user leaves it modified, one
+    // by the program does not; while it weighs the change it still displays the text before.
+    QValidator::State validate(QString &strInput, int &nPos) const override
     {
-        qsizetype nAdded = 0;
-        if (pEvent->matches(QKeySequence::Paste))
-            nAdded = QGuiApplication::clipboard()->text().size();
-        else if (!pEvent->text().isEmpty() && pEvent->text().front().isPrint())
-            nAdded = pEvent->text().size();
-        const QString strText = lineEdit()->text();
-        const qsizetype nNew = strText.size() - lineEdit()->selectedText().size() + nAdded;
-        if (nNew > m_nMaxLength && nNew > strText.size()) {
-            pEvent->accept();
-            return;
-        }
-        TExactSpinEdit::keyPressEvent(pEvent);
+        const QLineEdit *pEdit = lineEdit();
+        if (pEdit->isModified() && strInput.size() > m_nMaxLength
+            && strInput.size() > pEdit->displayText().size())
+            return QValidator::Invalid;
+        return TExactSpinEdit::validate(strInput, nPos);
     }
 
 private:

@@ -19,6 +19,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include <limits>
 #include <memory>
 
 namespace {
@@ -184,36 +185,52 @@ void TFixWavFileDlg::RepairClick()
         nChannels = m_pCkbWavStereo->isChecked() ? 2 : 1;
         nBits = PositiveNumber(*m_pWavBitsPerSample, s_nDefaultBits);
     }
-    if (!WriteHeader(strPath, nRate, nChannels, nBits))
+    switch (WriteHeader(strPath, nRate, nChannels, nBits)) {
+    case RepairResult::Repaired:
+        break;
+    case RepairResult::Failed:
         UtilFuncs::ShowNotification(this,
             QStringLiteral("Error: Unable to open the file.<br>"
                            "Make sure the file is not open in another application."),
             Notification());
+        break;
+    case RepairResult::TooLarge:
+        UtilFuncs::ShowNotification(this,
+            QStringLiteral("The file is too large for a WAV header (4 GB).<br>"
+                           "Nothing was changed."),
+            Notification());
+        break;
+    }
     done(s_nRepairedResult);
 }
 
-bool TFixWavFileDlg::WriteHeader(
+TFixWavFileDlg::RepairResult TFixWavFileDlg::WriteHeader(
     const QString &strPath, std::int32_t nRate, std::int32_t nChannels, std::int32_t nBits)
 {
     // Opened for writing without emptying: only the header's bytes are ever written.
     const std::unique_ptr<FileStream> pStream =
         FileStream::Open(QFile::encodeName(strPath).toStdString(), FileStream::Mode::ReadWrite);
     if (!pStream)
-        return false;
+        return RepairResult::Failed;
     try {
         const std::int64_t nHeaderSize = WaveFileUtils::GetWavHeaderSize();
         const std::int64_t nDataBytes = pStream->Size() - nHeaderSize;
         // A shorter file holds no room for a header, and writing one would lengthen it.
         if (nDataBytes < 0)
-            return false;
+            return RepairResult::Failed;
         std::int64_t nFrames = nDataBytes / nChannels;
         if (nBits == 16)
             nFrames /= 2;
+        // The RIFF size, the largest of the header's 32-bit fields, counts all but the file's
+        // first 8 bytes. Were it to wrap, readers would stop early: the file is left as it is.
+        const std::int64_t nSoundBytes = nFrames * nChannels * (nBits / 8);
+        if (nSoundBytes + nHeaderSize - 8 > std::numeric_limits<std::uint32_t>::max())
+            return RepairResult::TooLarge;
         WaveFileUtils::WriteWavHeader(*pStream, nHeaderSize, nFrames, nRate, nChannels, nBits);
     } catch (const FileStreamError &) {
-        return false;
+        return RepairResult::Failed;
     }
-    return true;
+    return RepairResult::Repaired;
 }
 
 void TFixWavFileDlg::reject()

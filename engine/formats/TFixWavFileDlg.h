@@ -13,7 +13,8 @@ class QRadioButton;
 // Writes a canonical 44-byte PCM header over the start of a WAV file whose header is missing or
 // wrong, with the frame count worked out from the file's size, in the track format or a format
 // the user chooses. The sound bytes after the header and the file's length are never changed;
-// a file shorter than a header is refused. "Repair" ends the dialog with 1 once a file was
+// a file shorter than a header, or one with more sound than the header's 32-bit sizes can count,
+// is refused and left as it is. "Repair" ends the dialog with 1 once a file was
 // chosen (whatever the outcome, which a "Notification" box reports on failure); "Cancel", Esc
 // and the window's close give 2. User-interface thread only.
 class TFixWavFileDlg : public QDialog
@@ -45,9 +46,15 @@ public:
     [[nodiscard]] QPushButton *Cancel() const { return m_pCancel; }
 
 private:
-    // The header over the file's first 44 bytes; false when the file cannot be opened, is
-    // shorter than a header or cannot be written.
-    [[nodiscard]] static bool WriteHeader(
+    enum class RepairResult
+    {
+        Repaired,
+        Failed, // the file cannot be opened, is shorter than a header or cannot be written
+        TooLarge, // its sound would wrap the header's sizes; nothing was written
+    };
+
+    // The header over the file's first 44 bytes.
+    [[nodiscard]] static RepairResult WriteHeader(
         const QString &strPath, std::int32_t nRate, std::int32_t nChannels, std::int32_t nBits);
 
     QString m_strInitialDir;

@@ -9,10 +9,18 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QCloseEvent>
+#include <QContextMenuEvent>
+#include <QDropEvent>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QSlider>
+#include <QTimer>
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -138,6 +146,117 @@ TEST(EffectDialogsTest, SilenceBoxesTakeAtMostTheirCharacters)
         EXPECT_EQ(pSpin->text(), row.strShown) << row.pszBox << " " << row.strKeys.toStdString();
         EXPECT_EQ(pSpin->Value(), row.dValue) << row.pszBox << " " << row.strKeys.toStdString();
     }
+}
+
+// The ways other than typed characters by which text may get into a box, each putting the
+// text after what the box shows.
+struct PutWay
+{
+    const char *pszName;
+    std::function<void(TExactSpinEdit &, const QString &)> put;
+    bool bTakesText = true;
+};
+
+QLineEdit &EditAtEnd(TExactSpinEdit &spin)
+{
+    auto *pEdit = spin.findChild<QLineEdit *>();
+    pEdit->end(false);
+    return *pEdit;
+}
+
+void PasteByKey(TExactSpinEdit &spin, const QString &strText)
+{
+    EditAtEnd(spin);
+    QGuiApplication::clipboard()->setText(strText);
+    QKeyEvent paste(QEvent::KeyPress, Qt::Key_V, Qt::ControlModifier, QStringLiteral("\x16"));
+    QApplication::sendEvent(&spin, &paste);
+}
+
+void PasteFromContextMenu(TExactSpinEdit &spin, const QString &strText)
+{
+    EditAtEnd(spin);
+    QGuiApplication::clipboard()->setText(strText);
+    bool bPasted = false;
+    QTimer::singleShot(0, [&bPasted] {
+        auto *pMenu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        if (!pMenu)
+            return;
+        for (QAction *pAction : pMenu->actions())
+            if (pAction->text().startsWith(QStringLiteral("&Paste")) && pAction->isEnabled()) {
+                pAction->trigger();
+                bPasted = true;
+            }
+        pMenu->close();
+    });
+    QContextMenuEvent menu(QContextMenuEvent::Mouse, QPoint(2, 2), spin.mapToGlobal(QPoint(2, 2)));
+    QApplication::sendEvent(&spin, &menu);
+    EXPECT_TRUE(bPasted) << "no Paste in the box's menu";
+}
+
+void PasteByMiddleClick(TExactSpinEdit &spin, const QString &strText)
+{
+    QLineEdit &edit = EditAtEnd(spin);
+    QGuiApplication::clipboard()->setText(strText, QClipboard::Selection);
+    const QPointF point(edit.width() - 1, edit.height() / 2);
+    QMouseEvent release(QEvent::MouseButtonRelease, point, edit.mapToGlobal(point),
+        Qt::MiddleButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(&edit, &release);
+}
+
+void Drop(TExactSpinEdit &spin, const QString &strText)
+{
+    QLineEdit &edit = EditAtEnd(spin);
+    QMimeData data;
+    data.setText(strText);
+    const QPoint point(edit.width() - 1, edit.height() / 2);
+    // A drop reaches only the widget that took the drag as it entered.
+    QDragEnterEvent enter(point, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&edit, &enter);
+    QDropEvent drop(point, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&edit, &drop);
+}
+
+// A spin box turns drops off for its line edit; were they let in, the limit holds for them too.
+void DropWithDropsOn(TExactSpinEdit &spin, const QString &strText)
+{
+    EditAtEnd(spin).setAcceptDrops(true);
+    Drop(spin, strText);
+}
+
+TEST(EffectDialogsTest, SilenceBoxesTakeAtMostTheirCharactersFromEveryWayIn)
+{
+    std::vector<PutWay> vWays = { { "Ctrl+V", PasteByKey },
+        { "context menu Paste", PasteFromContextMenu }, { "drop", Drop, false },
+        { "drop with drops on", DropWithDropsOn } };
+    // Only where the platform has a selection does a middle click paste at all.
+    if (QGuiApplication::clipboard()->supportsSelection())
+        vWays.push_back({ "middle click", PasteByMiddleClick });
+    struct Row
+    {
+        const char *pszBox;
+        QString strText;
+        QString strShown;
+        double dValue;
+    };
+    // Each text would give a value the box takes, were it not too long.
+    const Row rows[] = {
+        { "spinHours", QStringLiteral("5"), QStringLiteral("0"), 0.0 },
+        { "spinMinutes", QStringLiteral("05"), QStringLiteral("0"), 0.0 },
+        { "spinMinutes", QStringLiteral("5"), QStringLiteral("05"), 5.0 },
+    };
+    for (const PutWay &way : vWays)
+        for (const Row &row : rows) {
+            TInsertSilenceDlg dialog(nullptr, 0, 0, 1.5);
+            auto *pSpin = dialog.findChild<TExactSpinEdit *>(QString::fromLatin1(row.pszBox));
+            ASSERT_NE(pSpin, nullptr) << row.pszBox;
+            way.put(*pSpin, row.strText);
+            EXPECT_EQ(pSpin->text(), way.bTakesText ? row.strShown : QStringLiteral("0"))
+                << way.pszName << " " << row.pszBox << " " << row.strText.toStdString();
+            EXPECT_EQ(pSpin->Value(), way.bTakesText ? row.dValue : 0.0)
+                << way.pszName << " " << row.pszBox << " " << row.strText.toStdString();
+        }
+    QGuiApplication::clipboard()->clear();
+    QGuiApplication::clipboard()->clear(QClipboard::Selection);
 }
 
 TEST(EffectDialogsTest, SidePassFilterCaptionsLimitsAndCoupling)

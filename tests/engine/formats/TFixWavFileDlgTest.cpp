@@ -12,7 +12,11 @@
 #include <QRadioButton>
 #include <QTimer>
 
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace {
 
@@ -22,6 +26,8 @@ const QString s_strChooseFirst =
     QStringLiteral("Select a file to repair by clicking the 'Browse For Wav File...' button.");
 const QString s_strOpenFailed = QStringLiteral(
     "Error: Unable to open the file.<br>Make sure the file is not open in another application.");
+const QString s_strTooLarge =
+    QStringLiteral("The file is too large for a WAV header (4 GB).<br>Nothing was changed.");
 
 // A file of nSize bytes whose first 44 lie (a header of a length that is wrong) and whose other
 // bytes differ from one another.
@@ -117,6 +123,83 @@ INSTANTIATE_TEST_SUITE_P(Rows, TFixWavFileDlgRepairTest,
         RepairCase { "RateTypedByTheUser", 1044, true, "37800", true, "16",
             TaskTestFiles::Header(250, 37800) }),
     [](const ::testing::TestParamInfo<RepairCase> &row) { return row.param.pszName; });
+
+// The bytes from nOffset on, at most nCount of them.
+Bytes BytesAt(const QString &strPath, std::uint64_t nOffset, std::size_t nCount)
+{
+    std::ifstream file(strPath.toStdString(), std::ios::binary);
+    file.seekg(std::streamoff(nOffset));
+    Bytes bytes(nCount);
+    file.read(reinterpret_cast<char *>(bytes.data()), std::streamsize(nCount));
+    bytes.resize(std::size_t(file.gcount()));
+    return bytes;
+}
+
+struct LargeCase
+{
+    const char *pszName;
+    std::uint64_t nFileSize;
+    bool bMono8Bits; // else the defaults, 16-bit stereo
+    std::optional<Bytes> expectedHeader; // none: the file is refused
+};
+
+class TFixWavFileDlgLargeTest : public TFixWavFileDlgTest,
+                                public ::testing::WithParamInterface<LargeCase>
+{ };
+
+// Sparse files: the zeros in the middle take no room on the disk.
+TEST_P(TFixWavFileDlgLargeTest, RepairsOnlyWhatTheHeaderCanCount)
+{
+    const LargeCase &row = GetParam();
+    const QString strPath = Path("large.wav");
+    const Bytes start = DamagedFile(64);
+    const Bytes end { 0xde, 0xad, 0xbe, 0xef, 0x01, 0x02, 0x03, 0x04 };
+    WavTestBytes::Store(strPath.toStdString(), start);
+    std::filesystem::resize_file(strPath.toStdString(), row.nFileSize - end.size());
+    std::ofstream(strPath.toStdString(), std::ios::binary | std::ios::app)
+        .write(reinterpret_cast<const char *>(end.data()), std::streamsize(end.size()));
+    ASSERT_EQ(std::filesystem::file_size(strPath.toStdString()), row.nFileSize);
+
+    TFixWavFileDlg dialog(nullptr);
+    dialog.labelFileToFix()->setText(strPath);
+    if (row.bMono8Bits) {
+        dialog.ckbCustomParams()->setChecked(true);
+        dialog.ckbWavMono()->setChecked(true);
+        dialog.WavBitsPerSample()->setCurrentText(QStringLiteral("8"));
+    }
+    dialog.Repair()->click();
+
+    EXPECT_EQ(dialog.result(), 1);
+    EXPECT_EQ(std::filesystem::file_size(strPath.toStdString()), row.nFileSize);
+    EXPECT_EQ(BytesAt(strPath, row.nFileSize - end.size(), 16), end);
+    const Bytes repaired = BytesAt(strPath, 0, start.size());
+    ASSERT_EQ(repaired.size(), start.size());
+    EXPECT_TRUE(std::equal(repaired.begin() + 44, repaired.end(), start.begin() + 44));
+    if (row.expectedHeader) {
+        EXPECT_TRUE(m_vBoxes.empty());
+        EXPECT_EQ(Bytes(repaired.begin(), repaired.begin() + 44), *row.expectedHeader);
+    } else {
+        EXPECT_EQ(m_vBoxes, std::vector<QString> { s_strTooLarge });
+        EXPECT_EQ(repaired, start);
+    }
+}
+
+// The RIFF size is the file size - 8, less any torn frame at the end. One byte more than
+// 2^32 + 7 gives 2^32 - 36 sound bytes, whole frames in every format, and a RIFF size of 2^32.
+constexpr std::uint64_t s_nLargestThatFits = (std::uint64_t(1) << 32) + 7;
+
+INSTANTIATE_TEST_SUITE_P(Rows, TFixWavFileDlgLargeTest,
+    ::testing::Values(
+        // 4,294,967,259 sound bytes: 1,073,741,814 frames and 3 torn bytes; RIFF size 0xfffffffc.
+        LargeCase {
+            "LargestStereo16Bits", s_nLargestThatFits, false, TaskTestFiles::Header(1073741814) },
+        // Every sound byte a frame: RIFF size 0xffffffff, data size 0xffffffdb.
+        LargeCase { "LargestMono8Bits", s_nLargestThatFits, true,
+            TaskTestFiles::Header(4294967259u, 44100, 1, 8) },
+        LargeCase { "OneByteMoreStereo16Bits", s_nLargestThatFits + 1, false, std::nullopt },
+        LargeCase { "OneByteMoreMono8Bits", s_nLargestThatFits + 1, true, std::nullopt },
+        LargeCase { "FiveGiB", std::uint64_t(5) << 30, false, std::nullopt }),
+    [](const ::testing::TestParamInfo<LargeCase> &row) { return row.param.pszName; });
 
 TEST_F(TFixWavFileDlgTest, FileShorterThanAHeaderIsRefusedUntouched)
 {
