@@ -4,6 +4,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QTimer>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
@@ -75,9 +76,10 @@ const QString ClientSvcs2Soap::s_strNamespace =
 const QString ClientSvcs2Soap::s_strDefaultEndpoint =
     QStringLiteral("https://www.ferrovaleworks.example/fvwClientSvcs/ClientSvcs2.asmx");
 
-ClientSvcs2Soap::ClientSvcs2Soap(QUrl endpoint, QNetworkAccessManager &manager)
+ClientSvcs2Soap::ClientSvcs2Soap(QUrl endpoint, QNetworkAccessManager &manager, int nTimeoutMs)
     : m_endpoint(std::move(endpoint))
     , m_manager(manager)
+    , m_nTimeoutMs(nTimeoutMs)
 { }
 
 std::optional<ClientSvcs2Soap::LatestVersionInfo> ClientSvcs2Soap::GetLatestVersionInfo(
@@ -88,7 +90,6 @@ std::optional<ClientSvcs2Soap::LatestVersionInfo> ClientSvcs2Soap::GetLatestVers
     QNetworkRequest request(m_endpoint);
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArray("text/xml; charset=utf-8"));
     request.setRawHeader("SOAPAction", '"' + (s_strNamespace + s_strOperation).toUtf8() + '"');
-    request.setTransferTimeout(s_nTimeoutMs);
     const std::unique_ptr<QNetworkReply, ReplyDeleter> pReply(
         m_manager.post(request, GetLatestVersionInfoRequest(nProductID)));
     bool bTooLarge = false;
@@ -103,6 +104,12 @@ std::optional<ClientSvcs2Soap::LatestVersionInfo> ClientSvcs2Soap::GetLatestVers
                 bTooLarge = true;
                 pRawReply->abort();
             });
+        // The window waits on this call, so a server that sends a byte now and then must not
+        // hold it for longer than the timeout.
+        QTimer deadline;
+        deadline.setSingleShot(true);
+        QObject::connect(&deadline, &QTimer::timeout, pReply.get(), &QNetworkReply::abort);
+        deadline.start(m_nTimeoutMs);
         loop.exec(QEventLoop::ExcludeUserInputEvents);
     }
     if (bTooLarge || pReply->error() != QNetworkReply::NoError
@@ -156,8 +163,9 @@ std::optional<ClientSvcs2Soap::LatestVersionInfo> ClientSvcs2Soap::ReadGetLatest
 }
 
 std::unique_ptr<ClientSvcs2Soap> GetClientSvcs2Soap(
-    const QString &strAddress, QNetworkAccessManager &manager)
+    const QString &strAddress, QNetworkAccessManager &manager, int nTimeoutMs)
 {
     return std::make_unique<ClientSvcs2Soap>(
-        QUrl(strAddress.isEmpty() ? ClientSvcs2Soap::s_strDefaultEndpoint : strAddress), manager);
+        QUrl(strAddress.isEmpty() ? ClientSvcs2Soap::s_strDefaultEndpoint : strAddress), manager,
+        nTimeoutMs);
 }

@@ -30,7 +30,8 @@ public:
     static const QString s_strNamespace;
     // The service address the program uses unless told otherwise.
     static const QString s_strDefaultEndpoint;
-    // A request that moves no byte for this long fails.
+    // A call of the service fails this long after sending, however its reply trickles in; a
+    // download fails after this long without a byte.
     static constexpr int s_nTimeoutMs = 30000;
     // A larger reply is no answer of the service's; reading and showing it would hold up the
     // window.
@@ -38,14 +39,14 @@ public:
     // A text field longer than a line of the dialog fails the reply.
     static constexpr qsizetype s_nMaxFieldLength = 255;
 
-    ClientSvcs2Soap(QUrl endpoint, QNetworkAccessManager &manager);
+    ClientSvcs2Soap(QUrl endpoint, QNetworkAccessManager &manager, int nTimeoutMs = s_nTimeoutMs);
 
     [[nodiscard]] const QUrl &Endpoint() const { return m_endpoint; }
 
     // Calls the service and waits for its answer, handling no user input meanwhile. Empty on
     // any failure: an address that is not https, no connection, a certificate that does not
-    // verify, an HTTP status other than 200, a SOAP fault, a reply larger than s_nMaxReplyBytes
-    // or one that cannot be read.
+    // verify, no complete reply within the timeout, an HTTP status other than 200, a SOAP
+    // fault, a reply larger than s_nMaxReplyBytes or one that cannot be read.
     [[nodiscard]] std::optional<LatestVersionInfo> GetLatestVersionInfo(int nProductID);
 
     [[nodiscard]] static QByteArray GetLatestVersionInfoRequest(int nProductID);
@@ -57,8 +58,9 @@ public:
 private:
     QUrl m_endpoint;
     QNetworkAccessManager &m_manager;
+    int m_nTimeoutMs = s_nTimeoutMs;
 };
 
 // The service at that address; the default address when it is empty.
-[[nodiscard]] std::unique_ptr<ClientSvcs2Soap> GetClientSvcs2Soap(
-    const QString &strAddress, QNetworkAccessManager &manager);
+[[nodiscard]] std::unique_ptr<ClientSvcs2Soap> GetClientSvcs2Soap(const QString &strAddress,
+    QNetworkAccessManager &manager, int nTimeoutMs = ClientSvcs2Soap::s_nTimeoutMs);

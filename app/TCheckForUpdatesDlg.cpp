@@ -81,9 +81,11 @@ THTMLStaticText *NewHtmlText(QWidget *pOwner, const QString &strName)
 
 } // namespace
 
-TCheckForUpdatesDlg::TCheckForUpdatesDlg(QWidget *pOwner, QString strServiceAddress)
+TCheckForUpdatesDlg::TCheckForUpdatesDlg(
+    QWidget *pOwner, QString strServiceAddress, int nServiceTimeoutMs)
     : QDialog(pOwner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
     , m_strServiceAddress(ChosenServiceAddress(std::move(strServiceAddress)))
+    , m_nServiceTimeoutMs(nServiceTimeoutMs)
     , m_pNetwork(new QNetworkAccessManager(this))
 {
     setObjectName(QStringLiteral("CheckForUpdatesDlg"));
@@ -177,7 +179,7 @@ void TCheckForUpdatesDlg::CheckForUpdatesClick()
     m_pCheckForUpdates->repaint();
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const std::unique_ptr<ClientSvcs2Soap> pService =
-        GetClientSvcs2Soap(m_strServiceAddress, *m_pNetwork);
+        GetClientSvcs2Soap(m_strServiceAddress, *m_pNetwork, m_nServiceTimeoutMs);
     if (const auto reply = pService->GetLatestVersionInfo(s_nProductID)) {
         m_strProductName = reply->strProductName;
         m_strVersion = reply->strVersion;

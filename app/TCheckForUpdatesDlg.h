@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/ClientSvcs2Soap.h"
+
 #include <QDialog>
 #include <QString>
 #include <QUrl>
@@ -33,7 +35,9 @@ public:
     static constexpr char s_szServiceVariable[] = "KORVANTEL_UPDATE_SERVICE";
 
     // strServiceAddress: the update service's https address; empty for the default.
-    explicit TCheckForUpdatesDlg(QWidget *pOwner, QString strServiceAddress = {});
+    // nServiceTimeoutMs: how long after sending the check gives up on the service.
+    explicit TCheckForUpdatesDlg(QWidget *pOwner, QString strServiceAddress = {},
+        int nServiceTimeoutMs = ClientSvcs2Soap::s_nTimeoutMs);
     ~TCheckForUpdatesDlg() override;
 
     [[nodiscard]] const QString &ServiceAddress() const { return m_strServiceAddress; }
@@ -71,6 +75,7 @@ private:
     void Notify(const QString &strHtml);
 
     QString m_strServiceAddress;
+    int m_nServiceTimeoutMs = ClientSvcs2Soap::s_nTimeoutMs;
     QNetworkAccessManager *m_pNetwork = nullptr;
     QNetworkReply *m_pDownload = nullptr;
     std::unique_ptr<QSaveFile> m_pInstaller;

@@ -14,6 +14,7 @@
 #include <QSslServer>
 #include <QSslSocket>
 #include <QString>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 #include <map>
@@ -76,8 +77,8 @@ private:
 };
 
 // An HTTPS server on the loopback address that answers each path with fixed bytes and logs
-// the requests. A response may leave its connection open, so that the test sends the rest
-// when it chooses. Runs on the thread's event loop.
+// the requests. A response may end with bytes sent one at a time, and may leave its connection
+// open, so that the test sends the rest when it chooses. Runs on the thread's event loop.
 class LoopbackHttpsServer
 {
 public:
@@ -93,6 +94,8 @@ public:
     {
         QByteArray bytes; // status line, header and (part of) the body
         bool bKeepOpen = false;
+        QByteArray drip {}; // sent after the bytes, one byte each nDripMs
+        int nDripMs = 0;
     };
 
     explicit LoopbackHttpsServer(const TestCertificate &identity)
@@ -177,11 +180,35 @@ private:
                 : Response { HttpResponse(404, "text/plain", "not here"), false };
             pSocket->write(response.bytes);
             pSocket->flush();
-            if (response.bKeepOpen)
-                m_pHeld = qobject_cast<QSslSocket *>(pSocket);
+            if (response.drip.isEmpty())
+                End(pSocket, response.bKeepOpen);
             else
-                pSocket->disconnectFromHost();
+                Drip(pSocket, response);
         });
+    }
+
+    void Drip(QTcpSocket *pSocket, const Response &response)
+    {
+        auto *pTimer = new QTimer(pSocket);
+        QObject::connect(pSocket, &QAbstractSocket::disconnected, pTimer, &QTimer::stop);
+        QObject::connect(pTimer, &QTimer::timeout, pSocket,
+            [this, pSocket, pTimer, response, nSent = qsizetype(0)]() mutable {
+                pSocket->write(response.drip.mid(nSent++, 1));
+                pSocket->flush();
+                if (nSent < response.drip.size())
+                    return;
+                pTimer->stop();
+                End(pSocket, response.bKeepOpen);
+            });
+        pTimer->start(response.nDripMs);
+    }
+
+    void End(QTcpSocket *pSocket, bool bKeepOpen)
+    {
+        if (bKeepOpen)
+            m_pHeld = qobject_cast<QSslSocket *>(pSocket);
+        else
+            pSocket->disconnectFromHost();
     }
 
     QSslServer m_server;

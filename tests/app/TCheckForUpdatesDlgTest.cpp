@@ -306,6 +306,25 @@ TEST_F(TCheckForUpdatesDlgTest, AReplyAtTheLimitsIsRead)
     EXPECT_TRUE(dialog.DownloadUrl().path().endsWith(strPath));
 }
 
+// The bytes keep coming, never long apart, but the reply would end only after the timeout.
+TEST_F(TCheckForUpdatesDlgTest, AReplyStillTricklingInAtTheTimeoutGivesTheNotification)
+{
+    const QByteArray whole =
+        LoopbackHttpsServer::HttpResponse(200, "text/xml", Reply(s_strVersion, 2006, 1, 1));
+    constexpr int nTimeoutMs = 1000;
+    constexpr int nDripMs = 200;
+    constexpr qsizetype nDripped = 20; // four times the timeout
+    m_pServer->SetResponse(
+        s_servicePath, { whole.chopped(nDripped), false, whole.right(nDripped), nDripMs });
+    TCheckForUpdatesDlg dialog(nullptr, ServiceUrl(), nTimeoutMs);
+    dialog.CheckForUpdatesClick();
+    EXPECT_EQ(m_pServer->Requests().size(), 1U);
+    ASSERT_EQ(Boxes().size(), 1U);
+    EXPECT_EQ(Boxes()[0].strHtml, s_strNoInformation);
+    EXPECT_EQ(dialog.WizardPages()->currentIndex(), 0);
+    EXPECT_FALSE(dialog.DownloadUrl().isValid());
+}
+
 TEST_F(TCheckForUpdatesDlgTest, AServerThatIsNotTrustedIsNotAsked)
 {
     // A second server whose certificate nobody vouches for.
