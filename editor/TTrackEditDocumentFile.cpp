@@ -8,12 +8,12 @@
 #include "engine/formats/TTaskImportExportWav.h"
 #include "engine/formats/TTaskImportMp3.h"
 #include "engine/formats/TTaskImportOgg.h"
+#include "engine/tasks/TDestinationFile.h"
 #include "engine/tasks/TTaskCopyFile.h"
-#include "engine/tasks/TTaskDeleteFile.h"
 #include "engine/tasks/TTaskDoerDisplay.h"
 #include "engine/tasks/TTaskMakeTempAlias.h"
 #include "engine/tasks/TTaskMakeTempFile.h"
-#include "engine/tasks/TTaskRenameFile.h"
+#include "engine/tasks/TTaskReplaceFile.h"
 #include "platform/ui/AppMessageIds.h"
 
 #include <QDir>
@@ -144,19 +144,20 @@ void TTrackEditDocument::SaveChain(const QString &strTarget, bool bReload)
     auto pDialog = std::make_unique<TTaskDoerDisplay>(QStringLiteral("Saving File"), window());
     const ZPropStorePtr pStore = pDialog->GetPropStore();
     pStore->SetString(s_pszSourceFile, EncodedPath(GetCurrentSoundFile()));
-    pStore->SetString(s_pszSaveFile, EncodedPath(strTarget));
-    // The target is replaced only once a complete copy stands beside it.
+    // A target that is a link goes on pointing at the saved sound: the file it names is
+    // replaced, and the alias stands beside that file, as a rename cannot cross file systems.
+    pStore->SetString(s_pszSaveFile, TDestinationFile::ReplacedPath(EncodedPath(strTarget)));
+    // A complete copy beside the target replaces it in one rename: the target's name never
+    // stands empty, not even after a crash.
     pDialog->AddTask(new TTaskMakeTempAlias(s_pszSaveFile, s_pszAliasFile));
     pDialog->AddTask(new TTaskCopyFile(s_pszSourceFile, s_pszAliasFile));
-    const TTaskDeleteFilePtr pDelete = new TTaskDeleteFile(s_pszSaveFile);
-    pDialog->AddTask(pDelete.get());
-    pDialog->AddTask(new TTaskRenameFile(s_pszAliasFile, s_pszSaveFile));
+    const TTaskReplaceFilePtr pReplace = new TTaskReplaceFile(s_pszAliasFile, s_pszSaveFile);
+    pDialog->AddTask(pReplace.get());
     if (pDialog->Execute() != ModalResult::Ok) {
-        // The alias task claims its name by creating the file. While the target still stands
-        // the alias is a leftover to remove; once the target is deleted, it holds the only
-        // complete copy of the saved sound and stays.
+        // The alias task claims its name by creating the file; until it has replaced the
+        // target, the alias is a leftover to remove.
         const std::string alias = pStore->GetString(s_pszAliasFile, std::string());
-        if (!pDelete->IsDone() && !alias.empty())
+        if (!pReplace->IsDone() && !alias.empty())
             ::unlink(alias.c_str());
         Notify(this, QStringLiteral("Unable to save the file."));
         return;

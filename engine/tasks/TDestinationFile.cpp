@@ -26,18 +26,6 @@ void CountFlush()
     s_nDiskFlushes.fetch_add(1, std::memory_order_relaxed);
 }
 
-// What a rename replaces: the file a link points to rather than the link, so that a link the
-// user chose as the destination goes on pointing at the new contents.
-std::string ReplacedPath(const std::string &strPath)
-{
-    struct stat status
-    { };
-    if (::lstat(strPath.c_str(), &status) != 0 || !S_ISLNK(status.st_mode))
-        return strPath;
-    char szResolved[PATH_MAX] = {};
-    return ::realpath(strPath.c_str(), szResolved) ? std::string(szResolved) : strPath;
-}
-
 std::string FolderOf(const std::string &strPath)
 {
     const std::string::size_type nSlash = strPath.rfind('/');
@@ -76,7 +64,45 @@ void FlushFolder(const std::string &strFolder)
     ::close(nDescriptor);
 }
 
+// What stands where a rename is to put a new file: whether it may be replaced, and the
+// permissions that the new file takes over from a file that stands there.
+struct TReplaced
+{
+    bool bAllowed = false;
+    bool bExists = false;
+    mode_t mode = 0;
+};
+
+TReplaced Examine(const std::string &strTarget)
+{
+    struct stat existing
+    { };
+    if (::stat(strTarget.c_str(), &existing) != 0)
+        return { true, false, 0 };
+    // Renaming needs only the folder's permission: a file the user may not write is refused
+    // as an open for writing would refuse it.
+    const bool bAllowed = S_ISREG(existing.st_mode) && ::access(strTarget.c_str(), W_OK) == 0;
+    return { bAllowed, true, existing.st_mode & 07777 };
+}
+
+// A replaced file keeps its permissions; a new one has the process's defaults.
+void TakeOverPermissions(const TReplaced &replaced, const std::string &strNew)
+{
+    if (replaced.bExists)
+        (void)::chmod(strNew.c_str(), replaced.mode);
+}
+
 } // namespace
+
+std::string TDestinationFile::ReplacedPath(const std::string &strPath)
+{
+    struct stat status
+    { };
+    if (::lstat(strPath.c_str(), &status) != 0 || !S_ISLNK(status.st_mode))
+        return strPath;
+    char szResolved[PATH_MAX] = {};
+    return ::realpath(strPath.c_str(), szResolved) ? std::string(szResolved) : strPath;
+}
 
 TDestinationFile::TDestinationFile(
     std::string strPath, std::string strTemporary, std::unique_ptr<FileStream> pStream, Kind kind)
@@ -177,14 +203,8 @@ std::unique_ptr<TDestinationFile> TDestinationFile::Create(
     if (kind == Kind::Scratch)
         return CreateScratch(strPath, source);
     const std::string strTarget = ReplacedPath(strPath);
-    struct stat existing
-    { };
-    const bool bExists = ::stat(strTarget.c_str(), &existing) == 0;
-    if (bExists && !S_ISREG(existing.st_mode))
-        return nullptr;
-    // Renaming needs only the folder's permission: a file the user may not write is refused
-    // as an open for writing would refuse it.
-    if (bExists && ::access(strTarget.c_str(), W_OK) != 0)
+    const TReplaced replaced = Examine(strTarget);
+    if (!replaced.bAllowed)
         return nullptr;
 
     std::random_device device;
@@ -199,9 +219,7 @@ std::unique_ptr<TDestinationFile> TDestinationFile::Create(
                 continue;
             return nullptr;
         }
-        // A replaced file keeps its permissions; a new one has the process's defaults.
-        if (bExists)
-            (void)::chmod(strTemporary.c_str(), existing.st_mode & 07777);
+        TakeOverPermissions(replaced, strTemporary);
         return std::unique_ptr<TDestinationFile>(new TDestinationFile(
             strTarget, std::move(strTemporary), std::move(pStream), Kind::User));
     }
@@ -237,13 +255,39 @@ bool TDestinationFile::Commit()
         return false;
     }
     m_pStream.reset();
-    // Replacing is the point here, unlike the no-replace moves of the file tasks.
+    // Replacing is the point here, unlike the rename task, which never replaces.
     if (std::rename(m_strTemporary.c_str(), m_strPath.c_str()) != 0) {
         Discard();
         return false;
     }
     m_bCommitted = true;
     FlushFolder(FolderOf(m_strPath));
+    return true;
+}
+
+bool TDestinationFile::Replace(const std::string &strComplete, const std::string &strPath)
+{
+    if (strComplete.empty() || strPath.empty())
+        return false;
+    const std::string strTarget = ReplacedPath(strPath);
+    const TReplaced replaced = Examine(strTarget);
+    if (!replaced.bAllowed)
+        return false;
+    TakeOverPermissions(replaced, strComplete);
+    try {
+        const std::unique_ptr<FileStream> pStream =
+            FileStream::Open(strComplete, FileStream::Mode::ReadOnly);
+        if (!pStream)
+            return false;
+        CountFlush();
+        pStream->Flush();
+        pStream->Close();
+    } catch (const FileStreamError &) {
+        return false;
+    }
+    if (std::rename(strComplete.c_str(), strTarget.c_str()) != 0)
+        return false;
+    FlushFolder(FolderOf(strTarget));
     return true;
 }
 

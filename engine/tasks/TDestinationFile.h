@@ -60,6 +60,17 @@ public:
     [[nodiscard]] static std::unique_ptr<FileStream> OpenInPlace(
         const std::string &strPath, FileStream::Mode mode, const FileIdentity &source);
 
+    // What a rename to strPath replaces: the file a link there points to rather than the link,
+    // so that a link the user chose as the destination goes on pointing at the new contents.
+    [[nodiscard]] static std::string ReplacedPath(const std::string &strPath);
+
+    // Puts strComplete, a file written whole by someone else, in place of strPath as Commit
+    // puts a temporary file: refused where Create refuses a user's file, given the replaced
+    // file's permissions, flushed, renamed over it in one step and the folder flushed. The name
+    // holds the old file or the new one at every moment. strComplete must stand in the folder
+    // of ReplacedPath(strPath); it is left where it is when false is returned.
+    [[nodiscard]] static bool Replace(const std::string &strComplete, const std::string &strPath);
+
     // The temporary file (a scratch file itself); positions, reads and writes as any
     // FileStream. Valid until Commit.
     [[nodiscard]] FileStream &Stream() { return *m_pStream; }

@@ -113,8 +113,8 @@ void TTaskCopyFile::DoTask()
                 m_nDone = ClampUnits((nPosition + 1) / s_nBlockBytes + 1);
             PostProgress();
         }
-        // The Save chain deletes the target next: the copy must be on the disk by then, and a
-        // close that fails (a network file system reports late) is a failed write.
+        // The Save chain puts the copy in place of the target next: it must be on the disk by
+        // then, and a close that fails (a network file system reports late) is a failed write.
         try {
             if (m_strError.empty() && !IsStopped())
                 CloseDestination(*m_pDst);

@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <deque>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -27,6 +28,9 @@
 #include <ostream>
 #include <string>
 #include <vector>
+
+#include <sys/inotify.h>
+#include <unistd.h>
 
 namespace {
 
@@ -390,6 +394,133 @@ TEST_F(TrackEditDocument, SaveThatFailsLeavesTheTrackAndNoAliasBehind)
     EXPECT_EQ(QDir(Q(dir.file("tracks"))).entryList(QDir::Files | QDir::Hidden), vFolderBefore)
         << "the claimed alias is removed again";
     EXPECT_TRUE(Document().GetSomeChange());
+}
+
+TEST_F(TrackEditDocument, SaveRefusedAtTheLastStepLeavesNoAliasBehind)
+{
+    // A folder under the chosen name: the complete copy is made, but cannot replace it.
+    const std::string folder = dir.file("tracks/Folder.wav");
+    fs::create_directory(folder);
+    Document().LoadFile(Q(track));
+    Document().PushUndo(MakeEdit(4));
+    const QStringList vFolderBefore =
+        QDir(Q(dir.file("tracks")))
+            .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    vFileChoices.push_back(Q(folder));
+    Document().SaveFileAs(true);
+
+    ASSERT_FALSE(vBoxes.empty());
+    EXPECT_EQ(vBoxes.back().strHtml, "Unable to save the file.");
+    EXPECT_TRUE(fs::is_directory(folder));
+    EXPECT_EQ(QDir(Q(dir.file("tracks")))
+                  .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+        vFolderBefore);
+    EXPECT_TRUE(Document().GetSomeChange());
+}
+
+// What becomes of the names in a folder while it is watched, as the kernel records it:
+// "deleted X", "moved away X", "moved in X".
+class FolderNameEvents
+{
+public:
+    explicit FolderNameEvents(const std::string &strFolder)
+        : m_nDescriptor(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
+    {
+        m_bWatching = m_nDescriptor >= 0
+            && ::inotify_add_watch(
+                   m_nDescriptor, strFolder.c_str(), IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO)
+                >= 0;
+    }
+    ~FolderNameEvents()
+    {
+        if (m_nDescriptor >= 0)
+            ::close(m_nDescriptor);
+    }
+    FolderNameEvents(const FolderNameEvents &) = delete;
+    FolderNameEvents &operator=(const FolderNameEvents &) = delete;
+
+    [[nodiscard]] bool IsWatching() const { return m_bWatching; }
+
+    // The events recorded so far, oldest first.
+    [[nodiscard]] std::vector<std::string> Read() const
+    {
+        std::vector<std::string> vEvents;
+        alignas(inotify_event) char buffer[4096];
+        ssize_t nRead = 0;
+        while ((nRead = ::read(m_nDescriptor, buffer, sizeof buffer)) > 0)
+            for (ssize_t nAt = 0; nAt < nRead;) {
+                inotify_event event {};
+                std::memcpy(&event, buffer + nAt, sizeof event);
+                const char *pszName = buffer + nAt + sizeof event;
+                const char *pszWhat = (event.mask & IN_DELETE) != 0 ? "deleted "
+                    : (event.mask & IN_MOVED_FROM) != 0             ? "moved away "
+                                                                    : "moved in ";
+                vEvents.push_back(pszWhat + std::string(event.len != 0 ? pszName : ""));
+                nAt += static_cast<ssize_t>(sizeof event + event.len);
+            }
+        return vEvents;
+    }
+
+private:
+    const int m_nDescriptor;
+    bool m_bWatching = false;
+};
+
+// A crash between two steps of the save must not leave the track's name free: the complete
+// copy is moved onto the name, which is never deleted first.
+TEST_F(TrackEditDocument, SaveNeverLeavesTheTracksNameFree)
+{
+    Document().LoadFile(Q(track));
+    const QString strEdit = MakeEdit(5, 700);
+    const TaskTestFiles::Bytes editBytes = Contents(strEdit.toStdString());
+    Document().PushUndo(strEdit);
+    const FolderNameEvents events(dir.file("tracks"));
+    ASSERT_TRUE(events.IsWatching());
+
+    Document().SaveFile(true);
+
+    EXPECT_TRUE(vBoxes.empty());
+    EXPECT_EQ(Contents(track), editBytes);
+    EXPECT_EQ(
+        events.Read(), (std::vector<std::string> { "moved away ~F0001", "moved in Track001.wav" }));
+}
+
+TEST_F(TrackEditDocument, SaveKeepsTheTracksPermissions)
+{
+    // A mode that no usual umask gives a new file.
+    const fs::perms kept = fs::perms::owner_read | fs::perms::owner_write | fs::perms::others_read;
+    fs::permissions(track, kept);
+    Document().LoadFile(Q(track));
+    Document().PushUndo(MakeEdit(5));
+
+    Document().SaveFile(true);
+
+    EXPECT_TRUE(vBoxes.empty());
+    EXPECT_EQ(fs::status(track).permissions() & fs::perms::all, kept);
+}
+
+TEST_F(TrackEditDocument, SaveOntoALinkReplacesTheFileItNames)
+{
+    fs::create_directory(dir.file("store"));
+    const std::string real = dir.file("store/Real.wav");
+    fs::rename(track, real);
+    fs::create_symlink(real, track);
+    Document().LoadFile(Q(track));
+    const QString strEdit = MakeEdit(5, 700);
+    const TaskTestFiles::Bytes editBytes = Contents(strEdit.toStdString());
+    Document().PushUndo(strEdit);
+
+    Document().SaveFile(true);
+
+    EXPECT_TRUE(vBoxes.empty());
+    EXPECT_TRUE(fs::is_symlink(track));
+    EXPECT_EQ(Contents(real), editBytes);
+    EXPECT_EQ(Document().GetFilePath(), Q(track));
+    // The alias stood beside the file it replaced and went with the rename.
+    EXPECT_EQ(
+        std::distance(fs::directory_iterator(dir.file("store")), fs::directory_iterator()), 1);
+    EXPECT_EQ(
+        std::distance(fs::directory_iterator(dir.file("tracks")), fs::directory_iterator()), 1);
 }
 
 struct EncodedCase

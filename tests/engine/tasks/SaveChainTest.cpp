@@ -1,7 +1,7 @@
 #include "engine/tasks/TTaskCopyFile.h"
-#include "engine/tasks/TTaskDeleteFile.h"
 #include "engine/tasks/TTaskMakeTempAlias.h"
-#include "engine/tasks/TTaskRenameFile.h"
+#include "engine/tasks/TTaskOneUnit.h"
+#include "engine/tasks/TTaskReplaceFile.h"
 #include "tests/engine/tasks/ChainRunner.h"
 #include "tests/engine/tasks/TaskTestFiles.h"
 #include "tests/support/TempDir.h"
@@ -10,7 +10,9 @@
 #include <cerrno>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -34,8 +36,33 @@ protected:
 using TaskTestFiles::Bytes;
 using WavTestBytes::Contents;
 
-// The editor's Save: a free alias beside the target, the sound copied to it, the target
-// deleted, the alias renamed to the target.
+// Looks between two steps of a chain at what a name holds: its bytes, or nothing when the name
+// is free. Runs on the chain's worker thread; the list is read once the chain has ended.
+class NameProbe : public TTaskOneUnit
+{
+public:
+    NameProbe(std::string strPath, std::vector<std::optional<Bytes>> &vSeen)
+        : m_strPath(std::move(strPath))
+        , m_vSeen(vSeen)
+    { }
+
+    void DoTask() override
+    {
+        PostProgress();
+        m_vSeen.push_back(fs::exists(fs::symlink_status(m_strPath))
+                ? std::optional<Bytes>(Contents(m_strPath))
+                : std::nullopt);
+        SetDone();
+        PostFinished();
+    }
+
+private:
+    const std::string m_strPath;
+    std::vector<std::optional<Bytes>> &m_vSeen;
+};
+
+// The editor's Save: a free alias beside the target, the sound copied to it, the alias put in
+// place of the target in one rename.
 class SaveChain : public ::testing::Test
 {
 protected:
@@ -51,15 +78,21 @@ protected:
         chain.Store().SetString("SaveFile", target);
     }
 
-    void AddSaveTasks(bool bFailingClose = false)
+    // With pvSeen, a probe of the target follows every step.
+    void AddSaveTasks(
+        bool bFailingClose = false, std::vector<std::optional<Bytes>> *pvSeen = nullptr)
     {
-        chain.Add(new TTaskMakeTempAlias("SaveFile", "AliasFile"));
+        const auto add = [&](ZBaseObject *pTask) {
+            chain.Add(pTask);
+            if (pvSeen)
+                chain.Add(new NameProbe(target, *pvSeen));
+        };
+        add(new TTaskMakeTempAlias("SaveFile", "AliasFile"));
         if (bFailingClose)
-            chain.Add(new CopyWithFailingClose("SourceFile", "AliasFile"));
+            add(new CopyWithFailingClose("SourceFile", "AliasFile"));
         else
-            chain.Add(new TTaskCopyFile("SourceFile", "AliasFile"));
-        chain.Add(new TTaskDeleteFile("SaveFile"));
-        chain.Add(new TTaskRenameFile("AliasFile", "SaveFile"));
+            add(new TTaskCopyFile("SourceFile", "AliasFile"));
+        add(new TTaskReplaceFile("AliasFile", "SaveFile"));
     }
 
     [[nodiscard]] std::vector<std::string> TrackFolder() const
@@ -86,6 +119,24 @@ TEST_F(SaveChain, ReplacesAnExistingTarget)
     EXPECT_EQ(chain.Store().GetString("AliasFile", ""), dir.file("tracks/~F0001"));
     EXPECT_EQ(TrackFolder(), std::vector<std::string> { "Track001.wav" });
     EXPECT_EQ(chain.Doer().GetDone(), chain.Doer().GetTotal());
+}
+
+// A crash or a power loss may come between any two steps: the target's name must then hold
+// the old sound or the new one, never nothing.
+TEST_F(SaveChain, TargetHoldsTheOldOrTheNewSoundAfterEveryStep)
+{
+    std::vector<std::optional<Bytes>> vSeen;
+    AddSaveTasks(false, &vSeen);
+    EXPECT_EQ(chain.Run(), "");
+    const Bytes newTarget = Contents(sound);
+    ASSERT_FALSE(vSeen.empty());
+    for (std::size_t nStep = 0; nStep < vSeen.size(); ++nStep) {
+        SCOPED_TRACE("after step " + std::to_string(nStep + 1));
+        ASSERT_TRUE(vSeen[nStep].has_value()) << "the target's name is free";
+        EXPECT_TRUE(*vSeen[nStep] == oldTarget || *vSeen[nStep] == newTarget);
+    }
+    EXPECT_EQ(vSeen.back(), newTarget);
+    EXPECT_EQ(TrackFolder(), std::vector<std::string> { "Track001.wav" });
 }
 
 TEST_F(SaveChain, SourceThatCannotBeOpenedLeavesTheTargetUntouched)
@@ -127,8 +178,7 @@ TEST_F(SaveChain, LinkPlantedAtTheClaimedAliasIsNotWrittenThrough)
     fs::create_symlink(elsewhere, dir.file("tracks/~F0001"));
     chain.Store().SetString("AliasFile", dir.file("tracks/~F0001"));
     chain.Add(new TTaskCopyFile("SourceFile", "AliasFile"));
-    chain.Add(new TTaskDeleteFile("SaveFile"));
-    chain.Add(new TTaskRenameFile("AliasFile", "SaveFile"));
+    chain.Add(new TTaskReplaceFile("AliasFile", "SaveFile"));
     EXPECT_EQ(chain.Run(), "Error creating or opening the destination file");
     EXPECT_EQ(Contents(elsewhere), oldElsewhere);
     EXPECT_EQ(Contents(target), oldTarget);
