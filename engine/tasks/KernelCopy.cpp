@@ -1,5 +1,13 @@
 #include "engine/tasks/KernelCopy.h"
 
+#include <atomic>
+
+namespace {
+
+std::atomic<std::uint64_t> s_nCopiedBytes { 0 };
+
+} // namespace
+
 namespace KernelCopy {
 
 std::int64_t NextRunBytes(std::int64_t nDstOffset)
@@ -10,8 +18,16 @@ std::int64_t NextRunBytes(std::int64_t nDstOffset)
 bool CopyRun(
     FileStream &src, std::int64_t nFrom, FileStream &dst, std::int64_t nTo, std::int64_t nBytes)
 {
-    return src.CopyTo(dst, nFrom, nTo, static_cast<std::size_t>(nBytes))
-        == static_cast<std::size_t>(nBytes);
+    if (src.CopyTo(dst, nFrom, nTo, static_cast<std::size_t>(nBytes))
+        != static_cast<std::size_t>(nBytes))
+        return false;
+    s_nCopiedBytes.fetch_add(static_cast<std::uint64_t>(nBytes), std::memory_order_relaxed);
+    return true;
+}
+
+std::uint64_t CopiedBytes()
+{
+    return s_nCopiedBytes.load(std::memory_order_relaxed);
 }
 
 } // namespace KernelCopy

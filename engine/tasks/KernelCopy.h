@@ -24,4 +24,8 @@ inline constexpr std::int64_t s_nRunBlocks = 256;
 [[nodiscard]] bool CopyRun(
     FileStream &src, std::int64_t nFrom, FileStream &dst, std::int64_t nTo, std::int64_t nBytes);
 
+// The bytes of the runs that this process has copied whole so far, from any thread: how tests
+// see that a copy took the kernel's way and not a slower one.
+[[nodiscard]] std::uint64_t CopiedBytes();
+
 } // namespace KernelCopy

@@ -129,20 +129,11 @@ std::uint8_t LibburnBurnDevice::EnableBufferUnderrunProtection(
 std::uint8_t LibburnBurnDevice::GetSpeeds(BurnCommandReport &report, BurnDeviceSpeeds &speeds)
 {
     burn_drive *pDrive = m_pDrive->Drive();
-    const int nWriteMaximum = burn_drive_get_write_speed(pDrive);
-    const int nReadMaximum = burn_drive_get_read_speed(pDrive);
-    if (nWriteMaximum <= 0) {
-        // A drive tells no write speed for the disc that a good run has just filled and closed.
-        if (!m_bRunDone || m_nFailedTrack >= 0 || !m_lastSpeeds)
-            return Failure(report, "The drive tells no write speed.", GeneralFailure);
-        speeds = *m_lastSpeeds;
-        return Success(report);
-    }
-    const int nWrite = m_nWriteKbps > 0 ? std::min(m_nWriteKbps, nWriteMaximum) : nWriteMaximum;
-    speeds = { static_cast<std::uint32_t>(std::max(nReadMaximum, 0)),
-        static_cast<std::uint32_t>(std::max(nReadMaximum, 0)), static_cast<std::uint32_t>(nWrite),
-        static_cast<std::uint32_t>(nWriteMaximum) };
-    m_lastSpeeds = speeds;
+    const std::optional<BurnDeviceSpeeds> told = m_speeds.Answer(burn_drive_get_read_speed(pDrive),
+        burn_drive_get_write_speed(pDrive), m_nWriteKbps, m_bRunDone && m_nFailedTrack < 0);
+    if (!told)
+        return Failure(report, "The drive tells no write speed.", GeneralFailure);
+    speeds = *told;
     return Success(report);
 }
 

@@ -2,9 +2,9 @@
 
 #include "platform/burn/BurnDevice.h"
 #include "platform/burn/BurnDeviceLibrary.h"
+#include "platform/linux/LibburnDriveSpeeds.h"
 
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -64,6 +64,5 @@ private:
     bool m_bUnderrunProof = false;
     bool m_bCalibrate = false;
     int m_nWriteKbps = 0;
-    // The speeds last read while the drive could still write.
-    std::optional<BurnDeviceSpeeds> m_lastSpeeds;
+    LibburnDriveSpeeds m_speeds;
 };

@@ -138,6 +138,56 @@ TEST_F(TTaskImportExportWavTest, TrackFormatSourceIsCopiedUnchanged)
     EXPECT_LE(chain.counter.nProgress, 15);
 }
 
+struct KernelCopyCase
+{
+    const char *name;
+    std::uint32_t nSrcRate;
+    std::uint32_t nSrcChannels;
+    std::uint32_t nSrcBits;
+    std::int32_t nRate;
+    std::int32_t nChannels;
+    std::int32_t nBits;
+    bool bInKernel;
+};
+
+void PrintTo(const KernelCopyCase &row, std::ostream *pStream)
+{
+    *pStream << row.name;
+}
+
+class TTaskImportExportWavKernelCopy : public TTaskImportExportWavTest,
+                                       public ::testing::WithParamInterface<KernelCopyCase>
+{ };
+
+// Only a track-format source into the track format is a plain copy that the kernel makes; the
+// block loop gives the same bytes, only slower, so the kernel's own count tells them apart.
+TEST_P(TTaskImportExportWavKernelCopy, OnlyTheTrackFormatIsCopiedInTheKernel)
+{
+    const KernelCopyCase &row = GetParam();
+    constexpr std::uint32_t nSoundBytes = 400000;
+    const std::uint32_t nFrames = nSoundBytes / (row.nSrcChannels * row.nSrcBits / 8);
+    const Bytes original = Concat(Header(nFrames, row.nSrcRate, row.nSrcChannels, row.nSrcBits),
+        TaskTestFiles::Frames(11, 0, nSoundBytes / 4));
+    WavTestBytes::Store(source, original);
+    const std::uint64_t nCopiedBefore = KernelCopy::CopiedBytes();
+
+    EXPECT_EQ(Convert(row.nRate, row.nChannels, row.nBits), "");
+
+    EXPECT_EQ(KernelCopy::CopiedBytes() - nCopiedBefore, row.bInKernel ? nSoundBytes : 0u);
+    EXPECT_EQ(pTask->GetDone(), 100);
+    if (row.bInKernel) {
+        EXPECT_EQ(Contents(destination), original);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TTaskImportExportWavKernelCopy,
+    ::testing::Values(KernelCopyCase { "TrackFormat", 44100, 2, 16, 44100, 2, 16, true },
+        KernelCopyCase { "MonoImported", 44100, 1, 16, 44100, 2, 16, false },
+        KernelCopyCase { "EightBitImported", 44100, 2, 8, 44100, 2, 16, false },
+        KernelCopyCase { "FortyEightKilohertzImported", 48000, 2, 16, 44100, 2, 16, false },
+        KernelCopyCase { "TrackFormatExportedToMono", 44100, 2, 16, 44100, 1, 16, false }),
+    [](const auto &row) { return std::string(row.param.name); });
+
 // Every block read into the buffer, widened and narrowed again: the conversion that any format
 // but the track format takes. Read number m_nFailingRead (from 1; 0: none) throws.
 class ThroughTheHooks : public TTaskImportExportWav
