@@ -254,6 +254,12 @@ void FileStream::Flush()
         Fail("Cannot flush", errno);
 }
 
+void FileStream::SetPermissions(mode_t mode)
+{
+    if (::fchmod(m_nDescriptor, mode) != 0)
+        Fail("Cannot change the permissions of", errno);
+}
+
 void FileStream::Close()
 {
     if (m_nDescriptor < 0)

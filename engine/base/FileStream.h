@@ -97,6 +97,8 @@ public:
     void SetSize(std::int64_t nSize);
     // Hands the written data to the storage device (fsync).
     void Flush();
+    // Sets the file's permission bits (fchmod), never through a name.
+    void SetPermissions(mode_t mode);
     // Closes the descriptor and throws when the system reports a failure (a delayed write
     // error on a network file system, say). Every later operation fails with EBADF.
     void Close();

@@ -167,8 +167,9 @@ bool TTaskExportMp3::Encode(FilePtr pFile)
         }
         SetDone(m_nSrcDataOffset + 4 * nFramesRead, m_nSrcSize);
         PostProgress();
-        // A stop ends the run as a failure does, but without a text.
-        if (IsStopped())
+        // A stop ends the run as a failure does, but without a text; the wait for the disk
+        // hears it too.
+        if (!m_pDst->KeepPace())
             return false;
     }
 
@@ -227,7 +228,8 @@ bool TTaskExportMp3::Export()
     // temporary file that replaces the destination at the end.
     FilePtr pDst;
     try {
-        m_pDst = TDestinationFile::Create(m_strDstPath, m_pSrc->Identity());
+        m_pDst = TDestinationFile::Create(m_strDstPath, m_pSrc->Identity(),
+            TDestinationFile::Kind::User, [this] { return IsStopped(); });
         if (m_pDst)
             pDst.reset(m_pDst->Stream().DuplicateFile("w+b"));
     } catch (const FileStreamError &) {
@@ -241,7 +243,9 @@ bool TTaskExportMp3::Export()
     if (!Encode(std::move(pDst)) || IsStopped())
         return false;
     if (!m_pDst->Commit()) {
-        Fail(s_pszWriteOutput);
+        // A stop before the rename is no failure: it ends without a text.
+        if (!IsStopped())
+            Fail(s_pszWriteOutput);
         return false;
     }
     Complete();

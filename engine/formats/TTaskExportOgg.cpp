@@ -137,7 +137,8 @@ bool TTaskExportOgg::CreateDestination()
         return false;
     }
     try {
-        m_pDst = TDestinationFile::Create(m_strDstPath, m_pSrc->Identity());
+        m_pDst = TDestinationFile::Create(m_strDstPath, m_pSrc->Identity(),
+            TDestinationFile::Kind::User, [this] { return IsStopped(); });
     } catch (const FileStreamError &) {
         m_pDst.reset();
     }
@@ -165,7 +166,9 @@ void TTaskExportOgg::DoTask()
         }
     }
     if (bEncoded && !m_pDst->Commit()) {
-        Fail(s_pszWriteData);
+        // A stop before the rename is no failure: it ends without a text.
+        if (!IsStopped())
+            Fail(s_pszWriteData);
         bEncoded = false;
     }
     // Without a commit the destination is left as it was.
@@ -227,8 +230,9 @@ bool TTaskExportOgg::Encode(Encoder &encoder)
         if (m_nSrcFrames > 0)
             SetDone(nFramesRead, m_nSrcFrames);
         PostProgress();
-        // A stop ends the run as a failure does, but without a text.
-        if (IsStopped())
+        // A stop ends the run as a failure does, but without a text; the wait for the disk
+        // hears it too.
+        if (!m_pDst->KeepPace())
             return false;
     }
     vorbis_analysis_wrote(&encoder.m_dsp, 0);

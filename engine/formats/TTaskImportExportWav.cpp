@@ -91,7 +91,8 @@ bool TTaskImportExportWav::CreateDestination()
         return false;
     }
     try {
-        m_pDst = TDestinationFile::Create(m_strDstPath, m_pSrc->Identity(), m_kind);
+        m_pDst = TDestinationFile::Create(
+            m_strDstPath, m_pSrc->Identity(), m_kind, [this] { return IsStopped(); });
         if (m_pDst) {
             WaveFileUtils::WriteWavHeader(m_pDst->Stream(), WaveFileUtils::GetWavHeaderSize(), 0,
                 m_nRate, m_nChannels, m_nBits);
@@ -196,6 +197,9 @@ bool TTaskImportExportWav::Convert()
         m_nFramesProduced = nBytesWritten / nDstFrameBytes;
         SetDone(m_nFramesRead, m_nSrcFrames);
         PostProgress();
+        // A stop during the wait for the disk ends the loop through its condition.
+        if (!HasFailed())
+            (void)m_pDst->KeepPace();
     }
     return !HasFailed();
 }
@@ -217,7 +221,8 @@ void TTaskImportExportWav::CopyInKernel(std::int64_t &nBytesDone)
     const std::int64_t nBytes = m_nSrcFrames * s_nTrackFrameBytes;
     while (!IsStopped() && nBytesDone < nBytes) {
         const std::int64_t nTo = WaveFileUtils::GetWavHeaderSize() + nBytesDone;
-        const std::int64_t nRun = std::min(nBytes - nBytesDone, KernelCopy::NextRunBytes(nTo));
+        const std::int64_t nRun =
+            std::min(nBytes - nBytesDone, KernelCopy::NextRunBytes(nTo, m_pDst->PieceBytes()));
         if (!KernelCopy::CopyRun(
                 *m_pSrc, m_nSrcDataOffset + nBytesDone, m_pDst->Stream(), nTo, nRun))
             return;
@@ -226,16 +231,20 @@ void TTaskImportExportWav::CopyInKernel(std::int64_t &nBytesDone)
         m_nFramesProduced = m_nFramesRead;
         SetDone(m_nFramesRead, m_nSrcFrames);
         PostProgress();
+        if (!m_pDst->KeepPace())
+            return;
     }
 }
 
 bool TTaskImportExportWav::Finish()
 {
-    Complete();
     if (!FormatFiles::CommitWav(*m_pDst, m_nFramesProduced, m_nRate, m_nChannels, m_nBits)) {
-        Fail(s_pszWriteData);
+        // A stop before the rename is no failure: it ends without a text.
+        if (!IsStopped())
+            Fail(s_pszWriteData);
         return false;
     }
+    Complete();
     return true;
 }
 

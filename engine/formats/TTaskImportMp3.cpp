@@ -139,6 +139,9 @@ void TTaskImportMp3::FindFrameHeader(std::array<std::uint8_t, 8> &window)
         }
         if (bEnd && !bNeedMore)
             throw WaveFileUtils::BadFileFormat();
+        // A large file that holds no frame would otherwise be read to its end after a Cancel.
+        if (IsStopped())
+            throw WaveFileUtils::BadFileFormat();
         vBytes.erase(vBytes.begin(), vBytes.begin() + std::ptrdiff_t(nAt));
         nStart += std::int64_t(nAt);
         nAt = 0;
@@ -198,7 +201,8 @@ bool TTaskImportMp3::Probe(TMp3Decoder &decoder, StreamFormat &format)
 bool TTaskImportMp3::OpenDestination()
 {
     try {
-        m_pDst = TDestinationFile::Create(m_strDstPath, m_pSrc->Identity(), m_kind);
+        m_pDst = TDestinationFile::Create(
+            m_strDstPath, m_pSrc->Identity(), m_kind, [this] { return IsStopped(); });
     } catch (const FileStreamError &) {
         m_pDst.reset();
     }
@@ -255,6 +259,8 @@ bool TTaskImportMp3::Decode(TMp3Decoder &decoder, const StreamFormat &format)
         }
         m_nFramesWritten += static_cast<std::int64_t>(vPending.size());
         vPending.clear();
+        // A stop during the wait for the disk is heard below, after the progress.
+        (void)m_pDst->KeepPace();
         return true;
     };
     // Random bytes, a WAV or an Ogg file may hold something that looks like a frame header,
@@ -389,18 +395,21 @@ bool TTaskImportMp3::Import()
     m_nReadPosition = 0;
     StreamFormat format;
     if (!Probe(*pDecoder, format)) {
-        Fail(s_pszBadHeader);
+        if (!IsStopped())
+            Fail(s_pszBadHeader);
         return false;
     }
     // Nothing is put in place after a stop, however late it came.
     if (!Decode(*pDecoder, format) || IsStopped())
         return false;
 
-    Complete();
     if (!FormatFiles::CommitWav(
             *m_pDst, m_nFramesWritten, s_nTrackRate, s_nTrackChannels, s_nTrackBits)) {
-        Fail(s_pszWriteData);
+        // A stop before the rename is no failure: it ends without a text.
+        if (!IsStopped())
+            Fail(s_pszWriteData);
         return false;
     }
+    Complete();
     return true;
 }

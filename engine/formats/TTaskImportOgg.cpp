@@ -179,7 +179,8 @@ bool TTaskImportOgg::Import()
         Fail(s_pszNoDestination);
         return false;
     }
-    m_pDst = TDestinationFile::Create(m_strDstPath, *source, m_kind);
+    m_pDst =
+        TDestinationFile::Create(m_strDstPath, *source, m_kind, [this] { return IsStopped(); });
     try {
         if (m_pDst)
             WaveFileUtils::WriteWavHeader(m_pDst->Stream(), WaveFileUtils::GetWavHeaderSize(), 0,
@@ -229,8 +230,9 @@ bool TTaskImportOgg::Import()
         if (m_nSrcFrames > 0)
             SetDone(nDecoded, m_nSrcFrames);
         PostProgress();
-        // A stop ends the run as a failure does, but without a text.
-        if (IsStopped())
+        // A stop ends the run as a failure does, but without a text; the wait for the disk
+        // hears it too.
+        if (!m_pDst->KeepPace())
             return false;
     }
 
@@ -244,12 +246,14 @@ bool TTaskImportOgg::Import()
         Fail(s_pszWriteData);
         return false;
     }
-    Complete();
     if (!FormatFiles::CommitWav(
             *m_pDst, m_nFramesWritten, s_nTrackRate, s_nTrackChannels, s_nTrackBits)) {
-        Fail(s_pszWriteData);
+        // A stop before the rename is no failure: it ends without a text.
+        if (!IsStopped())
+            Fail(s_pszWriteData);
         return false;
     }
+    Complete();
     return true;
 }
 

@@ -1,5 +1,6 @@
 #include "engine/tasks/KernelCopy.h"
 
+#include <algorithm>
 #include <atomic>
 
 namespace {
@@ -10,9 +11,11 @@ std::atomic<std::uint64_t> s_nCopiedBytes { 0 };
 
 namespace KernelCopy {
 
-std::int64_t NextRunBytes(std::int64_t nDstOffset)
+std::int64_t NextRunBytes(std::int64_t nDstOffset, std::int64_t nMaxBytes)
 {
-    return s_nRunBlocks * s_nBlockBytes - nDstOffset % s_nBlockBytes;
+    const std::int64_t nBlocks =
+        std::clamp<std::int64_t>(nMaxBytes / s_nBlockBytes, 1, s_nRunBlocks);
+    return nBlocks * s_nBlockBytes - nDstOffset % s_nBlockBytes;
 }
 
 bool CopyRun(

@@ -15,8 +15,10 @@ inline constexpr std::int64_t s_nBlockBytes = 32768;
 inline constexpr std::int64_t s_nRunBlocks = 256;
 
 // The bytes of the run that writes the destination from byte nDstOffset on, before the end of
-// what is to be copied cuts it.
-[[nodiscard]] std::int64_t NextRunBytes(std::int64_t nDstOffset);
+// what is to be copied cuts it: s_nRunBlocks blocks, fewer where the destination takes no more
+// than nMaxBytes at a time, one at least.
+[[nodiscard]] std::int64_t NextRunBytes(
+    std::int64_t nDstOffset, std::int64_t nMaxBytes = s_nRunBlocks * s_nBlockBytes);
 
 // Moves nBytes from byte nFrom of src to byte nTo of dst, positions unchanged; true only when
 // every byte moved. After false, any part of the range may hold new bytes: the caller moves the

@@ -1,8 +1,6 @@
 #include "engine/tasks/TDestinationFile.h"
 
-#include <atomic>
 #include <cerrno>
-#include <chrono>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -19,11 +17,9 @@ namespace {
 constexpr std::size_t s_nMaxBaseBytes = 200;
 constexpr int s_nNameAttempts = 64;
 
-std::atomic<std::uint64_t> s_nDiskFlushes { 0 };
-
 void CountFlush()
 {
-    s_nDiskFlushes.fetch_add(1, std::memory_order_relaxed);
+    TWriteBehind::CountDiskFlush();
 }
 
 std::string FolderOf(const std::string &strPath)
@@ -104,51 +100,43 @@ std::string TDestinationFile::ReplacedPath(const std::string &strPath)
     return ::realpath(strPath.c_str(), szResolved) ? std::string(szResolved) : strPath;
 }
 
-TDestinationFile::TDestinationFile(
-    std::string strPath, std::string strTemporary, std::unique_ptr<FileStream> pStream, Kind kind)
+TDestinationFile::TDestinationFile(std::string strPath, std::string strTemporary,
+    std::unique_ptr<FileStream> pStream, Kind kind, TWriteBehind::StopQuery isStopped)
     : m_strPath(std::move(strPath))
     , m_strTemporary(std::move(strTemporary))
     , m_pStream(std::move(pStream))
     , m_kind(kind)
-    , m_pWriteBehindFile(
-          kind == Kind::User ? m_pStream->DuplicateFile("rb") : nullptr, &std::fclose)
-{
-    // Without a descriptor of its own, Commit flushes everything itself.
-    if (m_pWriteBehindFile)
-        m_writeBehind = std::thread([this] { WriteBehind(); });
-}
+    , m_isStopped(std::move(isStopped))
+    // Without a flush behind, Commit flushes everything itself.
+    , m_pWriteBehind(kind == Kind::User ? TWriteBehind::Start(*m_pStream) : nullptr)
+{ }
 
 TDestinationFile::~TDestinationFile()
 {
     Discard();
 }
 
-void TDestinationFile::WriteBehind()
+bool TDestinationFile::IsStopped() const
 {
-    const int nDescriptor = fileno(m_pWriteBehindFile.get());
-    std::unique_lock lock(m_writeBehindMutex);
-    while (!m_writeBehindWake.wait_for(
-        lock, std::chrono::milliseconds(s_nWriteBehindMs), [this] { return m_bWriteBehindStop; })) {
-        lock.unlock();
-        CountFlush();
-        if (::fdatasync(nDescriptor) != 0 && errno != EINVAL && errno != EROFS)
-            m_bWriteBehindFailed = true;
-        lock.lock();
-    }
+    return m_isStopped && m_isStopped();
 }
 
 bool TDestinationFile::StopWriteBehind()
 {
-    if (m_writeBehind.joinable()) {
-        {
-            std::lock_guard lock(m_writeBehindMutex);
-            m_bWriteBehindStop = true;
-        }
-        m_writeBehindWake.notify_all();
-        m_writeBehind.join();
-    }
-    m_pWriteBehindFile.reset();
-    return !m_bWriteBehindFailed;
+    const bool bFlushed = !m_pWriteBehind || m_pWriteBehind->Stop();
+    m_pWriteBehind.reset();
+    return bFlushed;
+}
+
+bool TDestinationFile::KeepPace()
+{
+    return m_pWriteBehind ? m_pWriteBehind->KeepPace(m_isStopped) : !IsStopped();
+}
+
+std::int64_t TDestinationFile::PieceBytes() const
+{
+    // Half of what may stay unflushed: one piece never doubles it.
+    return m_pWriteBehind ? m_pWriteBehind->AheadBytes() / 2 : TWriteBehind::s_nMaxAheadBytes;
 }
 
 void TDestinationFile::Discard()
@@ -192,11 +180,11 @@ std::unique_ptr<TDestinationFile> TDestinationFile::CreateScratch(
         return nullptr;
     }
     return std::unique_ptr<TDestinationFile>(
-        new TDestinationFile(strPath, strPath, std::move(pStream), Kind::Scratch));
+        new TDestinationFile(strPath, strPath, std::move(pStream), Kind::Scratch, {}));
 }
 
-std::unique_ptr<TDestinationFile> TDestinationFile::Create(
-    const std::string &strPath, const FileIdentity &source, Kind kind)
+std::unique_ptr<TDestinationFile> TDestinationFile::Create(const std::string &strPath,
+    const FileIdentity &source, Kind kind, TWriteBehind::StopQuery isStopped)
 {
     if (strPath.empty() || IsSource(strPath, source))
         return nullptr;
@@ -220,8 +208,8 @@ std::unique_ptr<TDestinationFile> TDestinationFile::Create(
             return nullptr;
         }
         TakeOverPermissions(replaced, strTemporary);
-        return std::unique_ptr<TDestinationFile>(new TDestinationFile(
-            strTarget, std::move(strTemporary), std::move(pStream), Kind::User));
+        return std::unique_ptr<TDestinationFile>(new TDestinationFile(strTarget,
+            std::move(strTemporary), std::move(pStream), Kind::User, std::move(isStopped)));
     }
     return nullptr;
 }
@@ -241,8 +229,9 @@ bool TDestinationFile::Commit()
         m_bCommitted = true;
         return true;
     }
-    // A flush behind that failed lost data that the last flush may not hear of.
-    if (!StopWriteBehind()) {
+    // The write-out in pieces, each short enough for a Cancel to be heard; a flush behind that
+    // failed lost data that the last flush may not hear of.
+    if ((m_pWriteBehind && !m_pWriteBehind->Drain(m_isStopped)) || !StopWriteBehind()) {
         Discard();
         return false;
     }
@@ -255,8 +244,9 @@ bool TDestinationFile::Commit()
         return false;
     }
     m_pStream.reset();
-    // Replacing is the point here, unlike the rename task, which never replaces.
-    if (std::rename(m_strTemporary.c_str(), m_strPath.c_str()) != 0) {
+    // Until the rename, a stop still leaves the destination as it was. Replacing is the point
+    // here, unlike the rename task, which never replaces.
+    if (IsStopped() || std::rename(m_strTemporary.c_str(), m_strPath.c_str()) != 0) {
         Discard();
         return false;
     }
@@ -265,7 +255,8 @@ bool TDestinationFile::Commit()
     return true;
 }
 
-bool TDestinationFile::Replace(const std::string &strComplete, const std::string &strPath)
+bool TDestinationFile::Replace(const std::string &strComplete, const std::string &strPath,
+    const TWriteBehind::StopQuery &isStopped)
 {
     if (strComplete.empty() || strPath.empty())
         return false;
@@ -285,7 +276,7 @@ bool TDestinationFile::Replace(const std::string &strComplete, const std::string
     } catch (const FileStreamError &) {
         return false;
     }
-    if (std::rename(strComplete.c_str(), strTarget.c_str()) != 0)
+    if ((isStopped && isStopped()) || std::rename(strComplete.c_str(), strTarget.c_str()) != 0)
         return false;
     FlushFolder(FolderOf(strTarget));
     return true;
@@ -293,5 +284,5 @@ bool TDestinationFile::Replace(const std::string &strComplete, const std::string
 
 std::uint64_t TDestinationFile::DiskFlushCount()
 {
-    return s_nDiskFlushes.load(std::memory_order_relaxed);
+    return TWriteBehind::DiskFlushCount();
 }

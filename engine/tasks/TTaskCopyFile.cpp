@@ -62,6 +62,7 @@ bool TTaskCopyFile::OpenDestination()
             m_strDstPath, FileStream::Mode::OpenOrCreateNoFollow, m_pSrc->Identity());
         if (m_pDst) {
             m_pDst->SetSize(0);
+            m_pWriteBehind = TWriteBehind::Start(*m_pDst);
             return true;
         }
     } catch (const FileStreamError &) { }
@@ -85,6 +86,7 @@ void TTaskCopyFile::DoTask()
     if (!m_strError.empty())
         SetStatus(m_strError);
     else if (OpenDestination()) {
+        const TWriteBehind::StopQuery isStopped = [this] { return IsStopped(); };
         PostProgress();
         std::int64_t nPosition = 0;
         while (m_strError.empty() && !IsStopped() && nPosition < m_nSrcSize) {
@@ -109,14 +111,22 @@ void TTaskCopyFile::DoTask()
                 }
             }
             nPosition += static_cast<std::int64_t>(nRead);
-            if (m_nDone < m_nTotal)
-                m_nDone = ClampUnits((nPosition + 1) / s_nBlockBytes + 1);
+            // The whole count only once the copy is on the disk.
+            m_nDone = std::min(ClampUnits((nPosition + 1) / s_nBlockBytes + 1), m_nTotal - 1);
             PostProgress();
+            // A stop during the wait for the disk ends the loop through its condition.
+            if (m_pWriteBehind)
+                (void)m_pWriteBehind->KeepPace(isStopped);
         }
         // The Save chain puts the copy in place of the target next: it must be on the disk by
-        // then, and a close that fails (a network file system reports late) is a failed write.
+        // then, written out in pieces that a Cancel can end, and a close that fails (a network
+        // file system reports late) is a failed write.
+        const bool bOnDisk = !m_pWriteBehind || m_pWriteBehind->Drain(isStopped);
+        if (m_pWriteBehind && !m_pWriteBehind->Stop())
+            Fail(s_pszWriteData);
+        m_pWriteBehind.reset();
         try {
-            if (m_strError.empty() && !IsStopped())
+            if (bOnDisk && m_strError.empty() && !IsStopped())
                 CloseDestination(*m_pDst);
         } catch (const std::exception &) {
             Fail(s_pszWriteData);
@@ -126,6 +136,7 @@ void TTaskCopyFile::DoTask()
         m_nDone = m_nTotal.load();
         PostProgress();
     }
+    m_pWriteBehind.reset();
     m_pSrc.reset();
     m_pDst.reset();
     PostFinished();

@@ -2,6 +2,7 @@
 
 #include "engine/base/FileStream.h"
 #include "engine/tasks/TTask.h"
+#include "engine/tasks/TWriteBehind.h"
 
 #include <atomic>
 #include <cstdint>
@@ -12,7 +13,9 @@
 // Copies a file byte for byte, 32,768 bytes a unit. The source key is read when the task is
 // added (Prepare, on the adding thread), the destination key when it runs (worker thread).
 // The destination is never the source and never reached through a link; a finished copy is
-// flushed to the disk and closed, with both checked, before the task reports success.
+// flushed to the disk and closed, with both checked, before the task reports success. The copy
+// is handed to the disk while it is made and keeps the disk's pace (TWriteBehind), so that a
+// stop is heard until the copy is complete.
 class TTaskCopyFile : public TTask
 {
 public:
@@ -45,6 +48,7 @@ private:
     std::unique_ptr<FileStream> m_pSrc;
     std::int64_t m_nSrcSize = 0;
     std::unique_ptr<FileStream> m_pDst;
+    std::unique_ptr<TWriteBehind> m_pWriteBehind;
     std::vector<std::uint8_t> m_vBuffer;
 };
 

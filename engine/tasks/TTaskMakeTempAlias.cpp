@@ -4,6 +4,7 @@
 #include "engine/base/ZLog.h"
 
 #include <cerrno>
+#include <memory>
 
 #include <sys/stat.h>
 
@@ -14,6 +15,22 @@ bool NameTaken(const std::string &path)
     struct stat status
     { };
     return ::lstat(path.c_str(), &status) == 0;
+}
+
+// The copy that is to replace the target is as private as the target before its first byte
+// is written; the owner keeps the right to write it, which the copy needs. The rename that puts
+// it in place gives it the target's permissions whole.
+void TakeTargetPermissions(const std::string &target, FileStream &alias)
+{
+    struct stat status
+    { };
+    if (::stat(target.c_str(), &status) != 0 || !S_ISREG(status.st_mode))
+        return;
+    try {
+        alias.SetPermissions((status.st_mode & 07777) | S_IRUSR | S_IWUSR);
+    } catch (const FileStreamError &) {
+        // The rename still gives the saved file the target's permissions.
+    }
 }
 
 } // namespace
@@ -40,8 +57,11 @@ void TTaskMakeTempAlias::DoTask()
         if (NameTaken(candidate))
             continue;
         int nError = 0;
-        if (FileStream::Open(candidate, FileStream::Mode::CreateNew, &nError))
+        if (const std::unique_ptr<FileStream> pAlias =
+                FileStream::Open(candidate, FileStream::Mode::CreateNew, &nError)) {
+            TakeTargetPermissions(source, *pAlias);
             break;
+        }
         // Another error (a read-only folder) will fail again for every name: the copy that
         // follows reports it.
         if (nError != EEXIST)

@@ -21,6 +21,11 @@ void TTaskPercent::SetDone(std::int32_t nDone)
     m_nDone = std::clamp(nDone, 0, std::max(m_nTotal.load(), 0));
 }
 
+void TTaskPercent::SetDone(std::int64_t nPart, std::int64_t nWhole)
+{
+    SetDone(std::min(Percent(nPart, nWhole), m_nTotal.load() - 1));
+}
+
 void TTaskPercent::Complete()
 {
     if (m_nDone < m_nTotal) {

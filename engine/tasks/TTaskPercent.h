@@ -30,8 +30,11 @@ public:
 protected:
     // Done becomes nDone, kept within 0 … total.
     void SetDone(std::int32_t nDone);
-    void SetDone(std::int64_t nPart, std::int64_t nWhole) { SetDone(Percent(nPart, nWhole)); }
-    // Done = total, posting progress when it was lower: the end of a successful run.
+    // The share of the work done, short of the total however much is done: the result is not
+    // in place until Complete says so.
+    void SetDone(std::int64_t nPart, std::int64_t nWhole);
+    // Done = total, posting progress when it was lower: the end of a successful run, once its
+    // file is in place.
     void Complete();
 
     // The first failure of the run, as described above.

@@ -12,10 +12,12 @@ void TTaskReplaceFile::DoTask()
 {
     ZLog(0, "TTaskReplaceFile::DoTask", "Task %d", GetId());
     PostProgress();
-    // The text of the rename that this step replaces in the Save chain.
-    if (TDestinationFile::Replace(GetPropString(m_strFromKey), GetPropString(m_strToKey)))
+    // A stop up to the rename leaves the target as it was, and is no failure to report. The
+    // text is that of the rename that this step replaces in the Save chain.
+    if (TDestinationFile::Replace(
+            GetPropString(m_strFromKey), GetPropString(m_strToKey), [this] { return IsStopped(); }))
         SetDone();
-    else
+    else if (!IsStopped())
         SetStatus("Unable to rename file");
     PostFinished();
 }
