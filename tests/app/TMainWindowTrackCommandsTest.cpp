@@ -10,6 +10,7 @@
 #include "tests/app/ModalDriver.h"
 #include "tests/app/RecordingFixture.h"
 #include "tests/engine/tasks/CancelUnderway.h"
+#include "tests/engine/tasks/CancelWhileHeld.h"
 #include "tests/support/TempDir.h"
 
 #include <QAction>
@@ -559,6 +560,8 @@ struct CancelledImportCase
     const char *pszName;
     const char *pszSource;
     Content content;
+    // Cancel while the disk holds the write-out, rather than once the bar has moved.
+    bool bHeld;
 };
 
 class CancelledImport : public ImportFixture,
@@ -572,15 +575,27 @@ TEST_P(CancelledImport, LeavesTheTrackItWouldReplaceAsItWas)
     const QString strTrack = TrackPath(QStringLiteral("Track001.wav"));
     const Bytes original = FileBytes(strTrack);
     const QString strSource = QString::fromStdString((m_sources.path() / row.pszSource).string());
-    MakeLongSource(strSource, row.content);
+    if (row.content == Content::Wav22050Mono) {
+        // Ten seconds in the track format: copied in the kernel, and less than may wait for
+        // the disk, so that the import is held in its last flush, with the bar full.
+        ASSERT_TRUE(RunTool("sox",
+            { "-n", "-r", "44100", "-c", "2", "-b", "16", strSource.toStdString(), "synth", "10",
+                "sine", "440" }));
+    } else
+        MakeLongSource(strSource, row.content);
     m_vFileChoices = { strSource, strTrack };
     m_nConfirmAnswer = 6;
     m_vBoxes.clear();
 
-    const CancelUnderway canceller;
+    std::optional<CancelUnderway> underway;
+    std::optional<CancelWhileHeld> held;
+    if (row.bHeld)
+        held.emplace();
+    else
+        underway.emplace();
     window.actImportTrackExecute();
 
-    EXPECT_TRUE(canceller.Pressed());
+    EXPECT_TRUE(row.bHeld ? held->Pressed() : underway->Pressed());
     EXPECT_EQ(BoxTexts(),
         QStringList({ QStringLiteral("Are you sure you want to overwrite the existing file:"
                                      "<br><br>")
@@ -594,8 +609,11 @@ TEST_P(CancelledImport, LeavesTheTrackItWouldReplaceAsItWas)
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, CancelledImport,
-    ::testing::Values(CancelledImportCase { "Mp3", "long.mp3", Content::Mp3 },
-        CancelledImportCase { "Ogg", "long.ogg", Content::Ogg }),
+    ::testing::Values(CancelledImportCase { "Mp3", "long.mp3", Content::Mp3, false },
+        CancelledImportCase { "Ogg", "long.ogg", Content::Ogg, false },
+        CancelledImportCase { "WavHeldInTheLastFlush", "short.wav", Content::Wav22050Mono, true },
+        CancelledImportCase { "Mp3HeldMidWrite", "long.mp3", Content::Mp3, true },
+        CancelledImportCase { "OggHeldMidWrite", "long.ogg", Content::Ogg, true }),
     [](const ::testing::TestParamInfo<CancelledImportCase> &row) { return row.param.pszName; });
 
 TEST_F(TMainWindowTrackCommandsTest, ImportOntoAnExistingFileAnsweredNoRunsNothing)

@@ -8,6 +8,7 @@
 #include "platform/ui/AppMessage.h"
 #include "platform/ui/AppMessageIds.h"
 #include "tests/engine/tasks/CancelUnderway.h"
+#include "tests/engine/tasks/CancelWhileHeld.h"
 #include "tests/engine/tasks/MessageCounter.h"
 #include "tests/engine/tasks/TaskTestFiles.h"
 #include "tests/support/TempDir.h"
@@ -497,6 +498,39 @@ TEST_F(TrackEditDocument, SaveKeepsTheTracksPermissions)
 
     EXPECT_TRUE(vBoxes.empty());
     EXPECT_EQ(fs::status(track).permissions() & fs::perms::all, kept);
+}
+
+// Cancel while the disk holds the complete copy, mid-copy or in its last flush: the track is
+// left as it was with nothing beside it, and the copy was as private as the track from the
+// start, in a mode that no usual umask gives a new file.
+TEST_F(TrackEditDocument, SaveCancelledWhileTheCopyIsWrittenOutLeavesTheTrack)
+{
+    const fs::perms kept = fs::perms::owner_read | fs::perms::owner_write;
+    fs::permissions(track, kept);
+    const TaskTestFiles::Bytes before = Contents(track);
+    // Less and more than may wait for the disk.
+    for (const std::uint32_t nFrames : { 500u, 40u * 44100u }) {
+        SCOPED_TRACE(nFrames);
+        pDocument.reset();
+        vBoxes.clear();
+        Document().LoadFile(Q(track));
+        Document().PushUndo(MakeEdit(5, nFrames));
+        std::optional<fs::perms> aliasPermissions;
+        {
+            const CancelWhileHeld canceller([&] {
+                aliasPermissions =
+                    fs::status(dir.file("tracks/~F0001")).permissions() & fs::perms::all;
+            });
+            Document().SaveFile(true);
+            EXPECT_TRUE(canceller.Pressed());
+        }
+        EXPECT_EQ(aliasPermissions, kept);
+        EXPECT_EQ(BoxTexts(), std::vector<QString> { QStringLiteral("Unable to save the file.") });
+        EXPECT_TRUE(FolderSettlesTo(Q(dir.file("tracks")), { QStringLiteral("Track001.wav") }))
+            << AllNamesIn(Q(dir.file("tracks"))).join(u',').toStdString();
+        EXPECT_EQ(Contents(track), before);
+        EXPECT_EQ(fs::status(track).permissions() & fs::perms::all, kept);
+    }
 }
 
 TEST_F(TrackEditDocument, SaveOntoALinkReplacesTheFileItNames)

@@ -8,6 +8,7 @@
 #include "tests/engine/formats/Mp3TestFiles.h"
 #include "tests/engine/formats/OggWavTestTools.h"
 #include "tests/engine/tasks/CancelUnderway.h"
+#include "tests/engine/tasks/CancelWhileHeld.h"
 #include "tests/engine/tasks/TaskTestFiles.h"
 #include "tests/support/TempDir.h"
 
@@ -416,6 +417,50 @@ TEST_F(TExportTrackDlgRun, CancelUnderwayLeavesTheExistingFileAsItWas)
                 Q(std::filesystem::path(target).filename().string()) }))
             << nPage << ": " << AllNamesIn(Q(dir.path().string())).join(u',').toStdString();
         EXPECT_EQ(Contents(target), Bytes(3000, std::uint8_t(nPage))) << nPage;
+        std::filesystem::remove(target);
+    }
+}
+
+// Cancel while the disk holds the write-out, mid-write or in the last flush before the rename,
+// where the bar is full: the run goes on only to its next look at the stop, and nothing is
+// put in place.
+TEST_F(TExportTrackDlgRun, CancelDuringTheWriteOutLeavesTheExistingFileAsItWas)
+{
+    struct Row
+    {
+        const char *pszName;
+        int nPage;
+        const char *pszRate; // the WAV page's rate; the track's own where empty
+        int nSeconds;
+    };
+    // The track format goes through the kernel's copy; the MP3 and Ogg files are smaller than
+    // what may wait for the disk, so they are held in their last flush.
+    const Row rows[] = { { "wav", 0, "", 10 }, { "wav-longer", 0, "", 40 },
+        { "wav-22050", 0, "22050", 10 }, { "mp3", 1, "", 30 }, { "ogg", 2, "", 30 } };
+    m_nAnswer = 6; // yes, overwrite
+    for (const Row &row : rows) {
+        TaskTestFiles::WriteTrack(source, row.nSeconds * 44100, 7);
+        const char *const pszExtension = row.nPage == 0 ? ".wav" : row.nPage == 1 ? ".mp3" : ".ogg";
+        const std::string target = dir.file(std::string("old-") + row.pszName + pszExtension);
+        const Bytes old(3000, std::uint8_t(row.nPage + 1));
+        WavTestBytes::Store(target, old);
+        m_vBoxes.clear();
+        const CancelWhileHeld canceller;
+        EXPECT_FALSE(Export(target, [&](TExportTrackDlg &dialog) {
+            dialog.PageControl()->setCurrentIndex(row.nPage);
+            if (*row.pszRate != '\0') {
+                dialog.WavSampleRate()->setCurrentText(QString::fromLatin1(row.pszRate));
+                dialog.ckbWavMono()->setChecked(true);
+            }
+        })) << row.pszName;
+        EXPECT_TRUE(canceller.Pressed()) << row.pszName;
+        ASSERT_FALSE(m_vBoxes.empty()) << row.pszName;
+        EXPECT_EQ(m_vBoxes.back().strHtml, QStringLiteral("Unable to export the file."));
+        EXPECT_TRUE(FolderSettlesTo(Q(dir.path().string()),
+            { QStringLiteral("Track001.wav"),
+                Q(std::filesystem::path(target).filename().string()) }))
+            << row.pszName << ": " << AllNamesIn(Q(dir.path().string())).join(u',').toStdString();
+        EXPECT_EQ(Contents(target), old) << row.pszName;
         std::filesystem::remove(target);
     }
 }
