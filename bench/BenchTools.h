@@ -34,9 +34,10 @@ inline void Put(std::vector<std::uint8_t> &bytes, std::uint32_t nValue, int nByt
 }
 
 // A 16-bit PCM WAV file of chords with a little noise, so that the encoder has work to do.
-inline void WriteSound(const std::string &path, std::uint32_t nRate, std::uint32_t nChannels)
+inline void WriteSound(const std::string &path, std::uint32_t nRate, std::uint32_t nChannels,
+    std::uint32_t nSeconds = s_nSeconds)
 {
-    const std::uint32_t nFrames = nRate * s_nSeconds;
+    const std::uint32_t nFrames = nRate * nSeconds;
     const std::uint32_t nAlign = nChannels * 2;
     std::vector<std::uint8_t> bytes;
     bytes.reserve(44 + std::size_t(nFrames) * nAlign);

@@ -1,6 +1,7 @@
 // Times the Ogg Vorbis export against oggenc, the Ogg Vorbis import against oggdec and the WAV
-// import against sox, on ten-minute sounds made here, and prints each as a ratio (ours /
-// theirs; below 1 is faster).
+// import against sox, on ten-minute sounds made here, and the import of a 60-minute track in the
+// track format against cp and a flush of the copy, and prints each as a ratio (ours / theirs;
+// below 1 is faster).
 #include "bench/BenchTools.h"
 
 #include "engine/formats/TTaskExportOgg.h"
@@ -27,7 +28,6 @@
 
 #include <sys/wait.h>
 #include <unistd.h>
-
 
 namespace {
 
@@ -59,7 +59,8 @@ void RunTask(TTask *pTask, const std::string &src, const std::string &dst)
 
 int main(int argc, char *argv[])
 {
-    // Arguments: "ogg", "oggimport" or "wav" for those parts alone, a number for the runs of each.
+    // Arguments: "ogg", "oggimport", "wav" or "trackwav" for those parts alone, a number for the
+    // runs of each.
     int nRuns = s_nRuns;
     std::vector<std::string> vParts;
     for (int i = 1; i < argc; ++i) {
@@ -80,6 +81,9 @@ int main(int argc, char *argv[])
         WriteSound(track, 44100, 2);
     if (wanted("wav"))
         WriteSound(mono, 22050, 1);
+    const std::string hour = (dir / "hour.wav").string();
+    if (wanted("trackwav"))
+        WriteSound(hour, 44100, 2, 3600);
 
     if (wanted("ogg")) {
         const std::string ours = (dir / "ours.ogg").string();
@@ -119,6 +123,25 @@ int main(int argc, char *argv[])
                 RunTool({ "sox", "-D", mono, "-r", "44100", "-c", "2", converted });
             });
         Report("WAV import, 10 min 22,050 Hz mono", dImport, dSox, "sox");
+    }
+
+    if (wanted("trackwav")) {
+        // Each side writes a new file, as an import onto a free name does.
+        const std::string imported = (dir / "imported-hour.wav").string();
+        const std::string copied = (dir / "cp-hour.wav").string();
+        const auto [dImport, dCopy] = BestOf(
+            nRuns,
+            [&] {
+                std::filesystem::remove(imported);
+                RunTask(
+                    new TTaskImportExportWav("SrcFile", "DstFile", 44100, 2, 16), hour, imported);
+            },
+            [&] {
+                std::filesystem::remove(copied);
+                RunTool({ "cp", hour, copied });
+                RunTool({ "sync", copied });
+            });
+        Report("WAV import, 60 min in the track format", dImport, dCopy, "cp+sync");
     }
 
     std::filesystem::remove_all(dir);
