@@ -48,7 +48,7 @@ protected:
         QElapsedTimer timer;
         timer.start();
         while (frame.GetFrameCount() != nFrames || !frame.IsOverviewDone()) {
-            if (timer.elapsed() > 10000)
+            if (timer.elapsed() > 60000)
                 return false;
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         }

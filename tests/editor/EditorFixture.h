@@ -81,13 +81,14 @@ protected:
         UtilFuncs::SetMessageBoxHook(m_previousBoxHook);
     }
 
-    // Lets events through until the condition holds; false after 10 s.
+    // Lets events through until the condition holds; false after a minute, which only a
+    // broken build comes near.
     static bool WaitFor(const std::function<bool()> &fnDone)
     {
         QElapsedTimer timer;
         timer.start();
         while (!fnDone()) {
-            if (timer.elapsed() > 10000)
+            if (timer.elapsed() > 60000)
                 return false;
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         }

@@ -25,11 +25,13 @@
 #include <deque>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
 #include <sys/inotify.h>
 #include <unistd.h>
 
@@ -467,6 +469,47 @@ private:
     bool m_bWatching = false;
 };
 
+// A file held open from the moment it is taken, so that what its writer leaves in it can be
+// read even once its name is gone: the editor removes a cancelled load's file at once, while
+// the worker may still be writing it.
+class HeldFile
+{
+public:
+    explicit HeldFile(const std::string &strPath)
+        : m_nFile(::open(strPath.c_str(), O_RDONLY | O_CLOEXEC))
+        , m_nWatch(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
+    {
+        m_bHeld = m_nFile >= 0 && m_nWatch >= 0
+            && ::inotify_add_watch(m_nWatch, strPath.c_str(), IN_CLOSE_WRITE) >= 0;
+    }
+    ~HeldFile()
+    {
+        for (const int nDescriptor : { m_nFile, m_nWatch })
+            if (nDescriptor >= 0)
+                ::close(nDescriptor);
+    }
+    HeldFile(const HeldFile &) = delete;
+    HeldFile &operator=(const HeldFile &) = delete;
+
+    [[nodiscard]] bool IsHeld() const { return m_bHeld; }
+
+    // True once a writer that had the file open when it was taken has closed it.
+    [[nodiscard]] bool WaitForWriterClose() const
+    {
+        return DeliverUntil([this] {
+            alignas(inotify_event) char buffer[4096];
+            return ::read(m_nWatch, buffer, sizeof buffer) > 0;
+        });
+    }
+
+    [[nodiscard]] std::int64_t Size() const { return std::int64_t(::lseek(m_nFile, 0, SEEK_END)); }
+
+private:
+    const int m_nFile;
+    const int m_nWatch;
+    bool m_bHeld = false;
+};
+
 // A crash between two steps of the save must not leave the track's name free: the complete
 // copy is moved onto the name, which is never deleted first.
 TEST_F(TrackEditDocument, SaveNeverLeavesTheTracksNameFree)
@@ -647,11 +690,23 @@ TEST_P(EncodedDocument, CancelledOpenEndsAsAFailedLoadDoes)
     const std::string encoded = Encode("long", true);
     Document().LoadFile(Q(track));
     vFileChoices.push_back(Q(encoded));
+    // The sound file that the import writes, the only file in the folder by then.
+    std::unique_ptr<HeldFile> pSound;
     // The temporary file's unit and one percent of the import.
-    const CancelUnderway canceller(2);
+    const CancelUnderway canceller(2, [&] {
+        const QStringList vNames = AllNamesIn(Q(dir.file("tmp")));
+        ASSERT_EQ(vNames.size(), 1) << vNames.join(u',').toStdString();
+        pSound = std::make_unique<HeldFile>(dir.file("tmp/" + vNames[0].toStdString()));
+    });
     Document().actOpenClick();
 
     EXPECT_TRUE(canceller.Pressed());
+    ASSERT_TRUE(pSound && pSound->IsHeld());
+    // The import stops within a block of the Cancel; one that went on would write all three
+    // minutes at 44,100 Hz before it closed the file.
+    ASSERT_TRUE(pSound->WaitForWriterClose());
+    const std::int64_t nWholeSound = 44 + std::int64_t(180) * 44100 * 4;
+    EXPECT_LT(pSound->Size(), nWholeSound / 2);
     EXPECT_EQ(BoxTexts(), std::vector<QString> { "Unable to load the file." });
     EXPECT_TRUE(Document().History().isEmpty());
     EXPECT_EQ(Document().GetFilePath(), "Untitled");

@@ -15,7 +15,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QTimer>
 #include <QToolBar>
 
 #include <algorithm>
@@ -284,16 +283,7 @@ TEST_F(TrackEditFrameEffects, BandRejectAsksAsBandRejectAndRunsAsBandPass)
     TestFrame &frame = Open(track, 1000);
     Select(frame, 100, 899);
     QString strDialogCaption;
-    QString strProgressCaption;
-    // Watches for the progress dialog inside every modal loop of the command.
-    QTimer watch;
-    watch.setInterval(0);
-    QObject::connect(&watch, &QTimer::timeout, [&] {
-        if (const auto *pProgress =
-                qobject_cast<TTaskDoerDisplay *>(QApplication::activeModalWidget()))
-            strProgressCaption = pProgress->windowTitle();
-    });
-    watch.start();
+    const ShownWindows<TTaskDoerDisplay> progress;
     WhenModal<TBandPassFilterDlg>([&](TBandPassFilterDlg &dialog) {
         strDialogCaption = dialog.windowTitle();
         dialog.spinLowFreq()->setValue(1000);
@@ -302,7 +292,7 @@ TEST_F(TrackEditFrameEffects, BandRejectAsksAsBandRejectAndRunsAsBandPass)
     });
     frame.actFilterBandRejectExecute();
     EXPECT_EQ(strDialogCaption, QStringLiteral("Band Reject Filter"));
-    EXPECT_EQ(strProgressCaption, QStringLiteral("Band Pass Filter"));
+    EXPECT_EQ(progress.Captions(), QStringList { QStringLiteral("Band Pass Filter") });
     EXPECT_EQ(frame.m_pUndoList->size(), 2);
 }
 

@@ -10,20 +10,24 @@
 #include <QStringList>
 #include <QTimer>
 
+#include <functional>
+
 // While it lives, presses Cancel on the first progress dialog whose bar has reached nAt (the
 // units of the chain's earlier tasks and one more): the run is then under way, its file begun
-// and, with a source of minutes, its end still far.
+// and, with a source of minutes, its end still far. fnBeforePress runs just before the press.
 class CancelUnderway
 {
 public:
-    explicit CancelUnderway(int nAt = 1)
+    explicit CancelUnderway(int nAt = 1, std::function<void()> fnBeforePress = {})
     {
-        QObject::connect(&m_timer, &QTimer::timeout, [this, nAt] {
+        QObject::connect(&m_timer, &QTimer::timeout, [this, nAt, fnBeforePress] {
             for (QWidget *pWidget : QApplication::topLevelWidgets()) {
                 auto *pDisplay = qobject_cast<TTaskDoerDisplay *>(pWidget);
                 if (pDisplay && pDisplay->isVisible() && pDisplay->ProgressBar()->value() >= nAt) {
                     m_timer.stop();
                     m_bPressed = true;
+                    if (fnBeforePress)
+                        fnBeforePress();
                     pDisplay->Cancel()->click();
                     return;
                 }

@@ -44,11 +44,12 @@ private:
     AppWindowRegistration m_registration;
 };
 
-// Delivers posted events until the condition holds; false when ten seconds pass first. The
-// deadline only keeps a broken build from hanging; no test depends on how fast anything is.
+// Delivers posted events until the condition holds; false when a minute passes first. The
+// deadline only keeps a broken build from hanging; no test depends on how fast anything is,
+// and a loaded machine with sanitizers may take many seconds for a long chain.
 inline bool DeliverUntil(const std::function<bool()> &condition)
 {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     for (;;) {
         QCoreApplication::sendPostedEvents();
         if (condition())
