@@ -167,7 +167,7 @@ std::unique_ptr<FileStream> TDestinationFile::OpenInPlace(
 }
 
 std::unique_ptr<TDestinationFile> TDestinationFile::CreateScratch(
-    const std::string &strPath, const FileIdentity &source)
+    const std::string &strPath, const FileIdentity &source, TWriteBehind::StopQuery isStopped)
 {
     std::unique_ptr<FileStream> pStream = OpenInPlace(strPath, FileStream::Mode::ReadWrite, source);
     if (!pStream)
@@ -179,8 +179,8 @@ std::unique_ptr<TDestinationFile> TDestinationFile::CreateScratch(
     } catch (const FileStreamError &) {
         return nullptr;
     }
-    return std::unique_ptr<TDestinationFile>(
-        new TDestinationFile(strPath, strPath, std::move(pStream), Kind::Scratch, {}));
+    return std::unique_ptr<TDestinationFile>(new TDestinationFile(
+        strPath, strPath, std::move(pStream), Kind::Scratch, std::move(isStopped)));
 }
 
 std::unique_ptr<TDestinationFile> TDestinationFile::Create(const std::string &strPath,
@@ -189,7 +189,7 @@ std::unique_ptr<TDestinationFile> TDestinationFile::Create(const std::string &st
     if (strPath.empty() || IsSource(strPath, source))
         return nullptr;
     if (kind == Kind::Scratch)
-        return CreateScratch(strPath, source);
+        return CreateScratch(strPath, source, std::move(isStopped));
     const std::string strTarget = ReplacedPath(strPath);
     const TReplaced replaced = Examine(strTarget);
     if (!replaced.bAllowed)

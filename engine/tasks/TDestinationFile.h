@@ -103,7 +103,7 @@ private:
     TDestinationFile(std::string strPath, std::string strTemporary,
         std::unique_ptr<FileStream> pStream, Kind kind, TWriteBehind::StopQuery isStopped);
     [[nodiscard]] static std::unique_ptr<TDestinationFile> CreateScratch(
-        const std::string &strPath, const FileIdentity &source);
+        const std::string &strPath, const FileIdentity &source, TWriteBehind::StopQuery isStopped);
     // Closes the file and removes a user's temporary file, once.
     void Discard();
     // Ends the writing behind, once; false when one of its flushes failed.
