@@ -13,6 +13,7 @@
 #include "engine/wave/WaveFileUtils.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -211,7 +212,9 @@ void TMainWindow::UpdateTimerTimer()
 {
     m_dwLastTimerTick = TickCount();
     ++m_nTimerRuns;
-    if (m_nTimerRuns >= 2 && m_bTipPending) {
+    // Never over another modal window (a check for updates waiting on the network in its own
+    // loop, say): the tip would take over that loop. It waits for a later run.
+    if (m_nTimerRuns >= 2 && m_bTipPending && !QApplication::activeModalWidget()) {
         m_bTipPending = false;
         // Never while the window is closing: the tip would open over a window on its way out.
         if (!m_bClosing && TAppRegistry::GetShowStartUpTips())
