@@ -3,6 +3,7 @@
 #include "engine/base/TAppRegistry.h"
 #include "engine/base/TFileDialog.h"
 #include "engine/base/UtilFuncsMessageBoxes.h"
+#include "engine/formats/TTaskImportOgg.h"
 #include "engine/tasks/TDestinationFile.h"
 #include "platform/memory/MemoryPlayer.h"
 #include "platform/ui/AppMessage.h"
@@ -692,21 +693,35 @@ TEST_P(EncodedDocument, CancelledOpenEndsAsAFailedLoadDoes)
     vFileChoices.push_back(Q(encoded));
     // The sound file that the import writes, the only file in the folder by then.
     std::unique_ptr<HeldFile> pSound;
-    // The temporary file's unit and one percent of the import.
-    const CancelUnderway canceller(2, [&] {
+    const auto holdSound = [&] {
         const QStringList vNames = AllNamesIn(Q(dir.file("tmp")));
         ASSERT_EQ(vNames.size(), 1) << vNames.join(u',').toStdString();
         pSound = std::make_unique<HeldFile>(dir.file("tmp/" + vNames[0].toStdString()));
-    });
+    };
+    // Its size once the Cancel has set the stop flag; the file only grows while it is written.
+    std::int64_t nAtStop = -1;
+    const auto noteSize = [&] {
+        if (pSound)
+            nAtStop = pSound->Size();
+    };
+    // The temporary file's unit and one percent of the import.
+    const CancelUnderway canceller(2, holdSound, noteSize);
     Document().actOpenClick();
 
     EXPECT_TRUE(canceller.Pressed());
     ASSERT_TRUE(pSound && pSound->IsHeld());
-    // The import stops within a block of the Cancel; one that went on would write all three
-    // minutes at 44,100 Hz before it closed the file.
+    ASSERT_GT(nAtStop, 0);
+    // However far the worker got before the Cancel, after it the worker writes at most the rest
+    // of the block it is in: a block asks for the stop once, at its end, and what it gathered
+    // is not written after a stop. The Ogg import's block is the larger: what it had gathered
+    // (under s_nWriteBytes) and what one read of s_nPcmBytes of this 8,000 Hz mono sound makes
+    // at 44,100 Hz in stereo, with the resampler's two frames more. The MP3 import gathers
+    // 16,384 frames, and a block decodes the few 576-sample frames of its 1,024-byte read.
+    // A run that went on would write all three minutes, 31.75 MB, before it closed the file.
+    constexpr std::int64_t nBlockBytes = std::int64_t(TTaskImportOgg::s_nWriteBytes)
+        + 4 * (std::int64_t(TTaskImportOgg::s_nPcmBytes) / 2 * 44100 / 8000 + 2);
     ASSERT_TRUE(pSound->WaitForWriterClose());
-    const std::int64_t nWholeSound = 44 + std::int64_t(180) * 44100 * 4;
-    EXPECT_LT(pSound->Size(), nWholeSound / 2);
+    EXPECT_LE(pSound->Size(), nAtStop + nBlockBytes) << "at the Cancel: " << nAtStop;
     EXPECT_EQ(BoxTexts(), std::vector<QString> { "Unable to load the file." });
     EXPECT_TRUE(Document().History().isEmpty());
     EXPECT_EQ(Document().GetFilePath(), "Untitled");

@@ -14,13 +14,16 @@
 
 // While it lives, presses Cancel on the first progress dialog whose bar has reached nAt (the
 // units of the chain's earlier tasks and one more): the run is then under way, its file begun
-// and, with a source of minutes, its end still far. fnBeforePress runs just before the press.
+// and, with a source of minutes, its end still far. fnBeforePress runs just before the press;
+// fnAfterPress just after it, when the run's stop flag is set and its worker may still be
+// finishing the block it was in.
 class CancelUnderway
 {
 public:
-    explicit CancelUnderway(int nAt = 1, std::function<void()> fnBeforePress = {})
+    explicit CancelUnderway(int nAt = 1, std::function<void()> fnBeforePress = {},
+        std::function<void()> fnAfterPress = {})
     {
-        QObject::connect(&m_timer, &QTimer::timeout, [this, nAt, fnBeforePress] {
+        QObject::connect(&m_timer, &QTimer::timeout, [this, nAt, fnBeforePress, fnAfterPress] {
             for (QWidget *pWidget : QApplication::topLevelWidgets()) {
                 auto *pDisplay = qobject_cast<TTaskDoerDisplay *>(pWidget);
                 if (pDisplay && pDisplay->isVisible() && pDisplay->ProgressBar()->value() >= nAt) {
@@ -29,6 +32,8 @@ public:
                     if (fnBeforePress)
                         fnBeforePress();
                     pDisplay->Cancel()->click();
+                    if (fnAfterPress)
+                        fnAfterPress();
                     return;
                 }
             }
