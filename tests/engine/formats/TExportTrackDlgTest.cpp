@@ -422,8 +422,7 @@ TEST_F(TExportTrackDlgRun, CancelUnderwayLeavesTheExistingFileAsItWas)
 }
 
 // Cancel while the disk holds the write-out, mid-write or in the last flush before the rename,
-// where the bar is full: the run goes on only to its next look at the stop, and nothing is
-// put in place.
+// where the bar is full: nothing is put in place.
 TEST_F(TExportTrackDlgRun, CancelDuringTheWriteOutLeavesTheExistingFileAsItWas)
 {
     struct Row

@@ -130,12 +130,16 @@ TEST_F(TTaskImportExportWavTest, TrackFormatSourceIsCopiedUnchanged)
 {
     constexpr std::uint32_t nFrames = 100000;
     TaskTestFiles::WriteTrack(source, nFrames, 3);
+    const std::uint64_t nCopiedBefore = KernelCopy::CopiedBytes();
     EXPECT_EQ(Convert(44100, 2, 16), "");
     EXPECT_EQ(Contents(destination), Contents(source));
     EXPECT_EQ(pTask->GetDone(), 100);
-    // At the start and at the finish, and after those of the runs that the pace allows.
+    EXPECT_EQ(KernelCopy::CopiedBytes() - nCopiedBefore, std::uint64_t(nFrames) * 4);
+    // The start and the end always arrive; between them, the kernel's one run (the sound is
+    // shorter than a run) and the full bar, as far as the pace of messages lets them through.
     EXPECT_GE(chain.counter.nProgress, 2);
-    EXPECT_LE(chain.counter.nProgress, 15);
+    EXPECT_LE(chain.counter.nProgress, 1 + 1 + 1 + 1);
+    EXPECT_EQ(chain.counter.vProgressIds.back(), static_cast<WParam>(pTask->GetId()));
 }
 
 struct KernelCopyCase

@@ -11,6 +11,8 @@
 #include <filesystem>
 #include <future>
 #include <gtest/gtest.h>
+#include <mutex>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -314,15 +316,22 @@ struct HeldCase
     bool bStop;
 };
 
+void PrintTo(const HeldCase &row, std::ostream *pStream)
+{
+    *pStream << row.pszName;
+}
+
 // The disk takes nothing while the writer writes a file of the row's size, so that the writer
 // is held: mid-write for a file larger than the bound, in the last flush before the rename for a
-// smaller one. Then the task is stopped, or not, and the disk goes on.
+// smaller one. A stop must be heard there, while the disk still holds the writer, and not only
+// once the disk goes on; without one, the writer goes on with the disk.
 class HeldWriter : public ::testing::TestWithParam<HeldCase>
 { };
 
-TEST_P(HeldWriter, KeepsWithinItsBoundAndHearsAStopUntilTheRename)
+TEST_P(HeldWriter, KeepsWithinItsBoundAndHearsAStopWhileHeld)
 {
     const HeldCase &row = GetParam();
+    const bool bMidWrite = row.nBytes > std::size_t(TWriteBehind::s_nMinAheadBytes);
     TempDir dir;
     WavTestBytes::Store(dir.file("source.wav"), { 1, 2, 3, 4 });
     const FileIdentity source = *FileStream::IdentityOfPath(dir.file("source.wav"));
@@ -333,8 +342,14 @@ TEST_P(HeldWriter, KeepsWithinItsBoundAndHearsAStopUntilTheRename)
 
     HeldWriteOut held;
     std::atomic<bool> bStop { false };
-    auto pFile = TDestinationFile::Create(
-        strPath, source, TDestinationFile::Kind::User, [&bStop] { return bStop.load(); });
+    std::promise<void> heard;
+    std::once_flag heardOnce;
+    auto pFile = TDestinationFile::Create(strPath, source, TDestinationFile::Kind::User, [&] {
+        if (!bStop)
+            return false;
+        std::call_once(heardOnce, [&heard] { heard.set_value(); });
+        return true;
+    });
     ASSERT_NE(pFile, nullptr);
     const std::string strTemporary = pFile->TemporaryPath();
     std::future<Outcome> writer = std::async(std::launch::async, [&] {
@@ -353,15 +368,23 @@ TEST_P(HeldWriter, KeepsWithinItsBoundAndHearsAStopUntilTheRename)
     EXPECT_LE(nUnflushed, TWriteBehind::s_nMinAheadBytes + std::int64_t(s_nPieceBytes));
     EXPECT_GE(nUnflushed, std::min<std::int64_t>(TWriteBehind::s_nMinAheadBytes, row.nBytes));
     EXPECT_EQ(Contents(strPath), old);
-    bStop = row.bStop;
+    if (row.bStop) {
+        bStop = true;
+        // The limits only keep a writer deaf to the stop from hanging the test.
+        EXPECT_EQ(heard.get_future().wait_for(std::chrono::seconds(60)), std::future_status::ready)
+            << "the stop was not heard while the disk held the writer";
+        // Mid-write, the writer leaves off at once; in the last flush it has to wait for the
+        // flush under way before it can drop the file.
+        if (bMidWrite) {
+            EXPECT_EQ(writer.wait_for(std::chrono::seconds(60)), std::future_status::ready);
+        }
+    }
     held.Release();
     const Outcome outcome = writer.get();
     pFile.reset();
 
     if (row.bStop) {
-        EXPECT_EQ(outcome,
-            row.nBytes > std::size_t(TWriteBehind::s_nMinAheadBytes) ? Outcome::StoppedWriting
-                                                                     : Outcome::CommitRefused);
+        EXPECT_EQ(outcome, bMidWrite ? Outcome::StoppedWriting : Outcome::CommitRefused);
         EXPECT_EQ(Contents(strPath), old);
     } else {
         EXPECT_EQ(outcome, Outcome::Committed);
@@ -377,6 +400,37 @@ INSTANTIATE_TEST_SUITE_P(Rows, HeldWriter,
         HeldCase { "GoesOnMidWrite", 6u << 20, false },
         HeldCase { "GoesOnInTheLastFlush", 1u << 20, false }),
     [](const ::testing::TestParamInfo<HeldCase> &row) { return row.param.pszName; });
+
+bool IsOpenInThisProcess(const std::string &strPath)
+{
+    std::error_code error;
+    for (const fs::directory_entry &entry : fs::directory_iterator("/proc/self/fd", error))
+        if (fs::read_symlink(entry.path(), error) == strPath)
+            return true;
+    return false;
+}
+
+// The stop comes only once no descriptor holds the temporary file, when the file is wholly on
+// the disk and closed and only the rename is left: that last look must still hear it.
+TEST_F(TDestinationFileTest, AStopAfterTheLastFlushAndCloseIsHeardBeforeTheRename)
+{
+    const std::string strPath = dir.file("out.wav");
+    WavTestBytes::Store(strPath, s_old);
+    std::string strTemporary;
+    auto pFile = TDestinationFile::Create(strPath, source, TDestinationFile::Kind::User,
+        [&strTemporary] { return !strTemporary.empty() && !IsOpenInThisProcess(strTemporary); });
+    ASSERT_NE(pFile, nullptr);
+    strTemporary = pFile->TemporaryPath();
+    ASSERT_TRUE(IsOpenInThisProcess(strTemporary));
+    const Bytes bytes = Pattern(1u << 20);
+    pFile->Stream().Write(bytes.data(), bytes.size());
+    ASSERT_TRUE(pFile->KeepPace());
+
+    EXPECT_FALSE(pFile->Commit());
+    pFile.reset();
+    EXPECT_EQ(Contents(strPath), s_old);
+    EXPECT_EQ(Names(dir), (std::vector<std::string> { "out.wav", "source.wav" }));
+}
 
 TEST(TDestinationFileReplace, AStopBeforeTheRenameLeavesTheReplacedFileAndTheCompleteOne)
 {

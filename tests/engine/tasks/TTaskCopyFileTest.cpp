@@ -27,7 +27,7 @@ struct SizeCase
     const char *name;
     std::size_t nSize;
     std::int32_t nUnits;
-    int nMaxProgress; // at the start, after every block, and at the end, as the pace allows
+    int nBlocks;
 };
 
 void PrintTo(const SizeCase &row, std::ostream *pStream)
@@ -54,14 +54,17 @@ TEST_P(TTaskCopyFileSize, CopiesByteForByte)
     EXPECT_EQ(chain.Run(), "");
     EXPECT_EQ(pCopy->GetDone(), row.nUnits);
     EXPECT_EQ(Contents(dir.file("out")), Pattern(row.nSize));
-    EXPECT_GE(chain.counter.nProgress, 2) << "the start and the end";
-    EXPECT_LE(chain.counter.nProgress, row.nMaxProgress);
-    EXPECT_EQ(chain.counter.vProgressIds.back(), static_cast<WParam>(pCopy->GetId()));
+    // The start and the end always arrive; between them, one after each block and the whole
+    // count once the copy is on the disk, as far as the pace of messages lets them through.
+    EXPECT_GE(chain.counter.nProgress, 2);
+    EXPECT_LE(chain.counter.nProgress, 1 + row.nBlocks + 1 + 1);
+    for (const WParam id : chain.counter.vProgressIds)
+        EXPECT_EQ(id, static_cast<WParam>(pCopy->GetId()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, TTaskCopyFileSize,
-    ::testing::Values(SizeCase { "EmptyFileIsOneUnitRaisedAtTheEnd", 0, 1, 3 },
-        SizeCase { "OneFullBlock", 32768, 2, 3 }, SizeCase { "ThreeBlocksAndARest", 100000, 4, 6 }),
+    ::testing::Values(SizeCase { "EmptyFileIsOneUnitRaisedAtTheEnd", 0, 1, 0 },
+        SizeCase { "OneFullBlock", 32768, 2, 1 }, SizeCase { "ThreeBlocksAndARest", 100000, 4, 4 }),
     [](const ::testing::TestParamInfo<SizeCase> &row) { return std::string(row.param.name); });
 
 TEST(TTaskCopyFile, SourceThatCannotBeOpenedIsReportedWhenItsTurnComes)
