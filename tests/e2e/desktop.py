@@ -2,13 +2,19 @@
 
 Everything lives in one temporary folder and is stopped by close(): an Xvfb server with a small
 window manager, and, when asked for, a sound server whose default capture source plays a known
-input at the real-time rate (ALSA's "default" device reaches it through ALSA's pulse plugin).
+input over and over at the real-time rate (ALSA's "default" device reaches it through ALSA's
+pulse plugin).
+
+Nothing here waits for a fixed time: every step waits for the state the next one needs, and
+HANG only bounds a wait that would otherwise never end.
 """
 
 import array
+import collections
 import math
 import os
 import random
+import re
 import shutil
 import signal
 import subprocess
@@ -19,6 +25,8 @@ import time
 
 FRAME_BYTES = 4
 BYTES_PER_SECOND = 44100 * FRAME_BYTES
+# Generous: the tests must pass on a single loaded core under AddressSanitizer.
+HANG = 120
 
 REQUIRED_TOOLS = ("Xvfb", "openbox", "xdotool", "import", "pulseaudio", "lame", "xclip")
 
@@ -89,9 +97,12 @@ class Desktop:
         self.env["DISPLAY"] = ":" + number
         self._spawn(["openbox", "--sm-disable"])
         if not self.wait_for(
-                lambda: self.run(["xdotool", "getdisplaygeometry"], check=False) is not None, 10):
+                lambda: self.run(["xdotool", "getdisplaygeometry"], check=False) is not None, HANG):
             raise Skip("the X server does not answer")
-        time.sleep(0.5)
+        # A window mapped before the window manager runs is never managed: never focused.
+        if not self.wait_for(lambda: int(self.run(["xdotool", "get_num_desktops"], check=False)
+                                         or 0) > 0, HANG):
+            raise Skip("the window manager did not start")
 
     # The sound server: a pipe source that plays what the feeder writes, paced in real time.
 
@@ -109,7 +120,7 @@ class Desktop:
             ["pulseaudio", "-n", "-F", script, "--daemonize=no", "--exit-idle-time=-1",
              "--disallow-exit", "--disable-shm=yes",
              "--log-target=file:" + os.path.join(self.root, "sound.log")])
-        if not self.wait_for(lambda: os.path.exists(fifo), 10):
+        if not self.wait_for(lambda: os.path.exists(fifo), HANG):
             raise Skip("the sound server did not start")
         self.write_alsa_config("pcm.!default { type pulse }\nctl.!default { type pulse }\n")
         self.feeder = threading.Thread(target=self._feed, args=(fifo, sound), daemon=True)
@@ -117,13 +128,17 @@ class Desktop:
         self.feeder.start()
 
     def _feed(self, fifo, sound):
-        # Opening blocks until the server reads; after the known input comes silence.
+        # Opening blocks until the server reads. The input starts again at its end: however long
+        # the program takes to start, what it records is a stretch of it. The sleep paces the
+        # source at the real-time rate, as a microphone would; it is the source, not a wait.
         chunk = BYTES_PER_SECOND // 50
+        assert len(sound) % chunk == 0, "the known input must be whole chunks long"
         with open(fifo, "wb", buffering=0) as out:
             start = time.monotonic()
             offset = 0
             while self.feeding.is_set():
-                piece = sound[offset:offset + chunk] or bytes(chunk)
+                at = offset % len(sound)
+                piece = sound[at:at + chunk]
                 try:
                     out.write(piece)
                 except (BrokenPipeError, OSError):
@@ -155,19 +170,22 @@ class Desktop:
     # X helpers.
 
     def run(self, args, check=True):
-        result = subprocess.run(args, env=self.env, capture_output=True, text=True, timeout=30)
+        result = subprocess.run(args, env=self.env, capture_output=True, text=True, timeout=HANG)
         if check and result.returncode != 0:
             raise AssertionError(f"{args} failed: {result.stderr}")
         return result.stdout.strip() if result.returncode == 0 else None
 
-    def windows(self, name):
-        out = self.run(["xdotool", "search", "--onlyvisible", "--name", name], check=False)
+    def windows(self, name, visible=True):
+        """The windows whose name has name (a regular expression) in it; with visible=False also
+        those made but not yet on screen."""
+        out = self.run(["xdotool", "search"] + (["--onlyvisible"] if visible else [])
+                       + ["--name", name], check=False)
         return out.split() if out else []
 
     def window_name(self, window):
         return self.run(["xdotool", "getwindowname", window], check=False) or ""
 
-    def wait_for_window(self, name, seconds=30):
+    def wait_for_window(self, name, seconds=HANG):
         found = []
 
         def look():
@@ -179,7 +197,7 @@ class Desktop:
                                  f"visible: {self.visible_window_names()}")
         return found[-1]
 
-    def wait_for_no_window(self, name, seconds=30):
+    def wait_for_no_window(self, name, seconds=HANG):
         if not self.wait_for(lambda: not self.windows(name), seconds):
             raise AssertionError(f"window {name!r} still open after {seconds} s")
 
@@ -193,41 +211,56 @@ class Desktop:
     def focused_window_name(self):
         return self.window_name(self.focused_window())
 
+    def wait_for_focus(self, window, seconds=HANG, what=""):
+        """Until the window has the keyboard: keys sent before then go elsewhere."""
+        if not self.wait_for(lambda: self.focused_window() == window, seconds):
+            raise AssertionError(f"{what or self.window_name(window)!r} did not get the focus "
+                                 f"within {seconds} s; it is on {self.focused_window_name()!r}")
+
+    # The X server hands a client its key and mouse events in the order they were sent, and the
+    # program takes them in that order: events for one window need no pause between them. What
+    # an event sets off (a menu, a dialog, a finished command) is waited for by the caller.
+
     def activate(self, window):
         self.run(["xdotool", "windowactivate", "--sync", window], check=False)
         self.run(["xdotool", "windowfocus", "--sync", window], check=False)
-        time.sleep(0.3)
+        self.wait_for_focus(window)
 
     def keys(self, window, *keys):
         self.activate(window)
-        for key in keys:
-            self.run(["xdotool", "key", "--clearmodifiers", key])
-            time.sleep(0.3)
+        self.keys_to_focus(*keys)
 
     def keys_to_focus(self, *keys):
         """Keys to whatever has the focus now (an open menu, say)."""
         for key in keys:
             self.run(["xdotool", "key", "--clearmodifiers", key])
-            time.sleep(0.3)
 
     def type_text(self, window, text):
         self.activate(window)
         self.run(["xdotool", "type", "--delay", "30", text])
-        time.sleep(0.3)
 
     def click(self, window, x, y):
         self.activate(window)
         self.run(["xdotool", "mousemove", "--window", window, str(x), str(y), "click", "1"])
-        time.sleep(0.3)
+
+    def open_menu(self, window, x, y):
+        """Clicks a menu bar's title and waits for its menu: keys sent sooner would go to the
+        window under it."""
+        before = set(self.all_visible_windows())
+        self.click(window, x, y)
+        if not self.wait_for(lambda: set(self.all_visible_windows()) - before, HANG):
+            raise AssertionError(f"no menu opened at {x}, {y} of {self.window_name(window)!r}")
+
+    def all_visible_windows(self):
+        """Every window on screen, with a name or not (menus have none of their own)."""
+        out = self.run(["xdotool", "search", "--onlyvisible", "--class", "."], check=False)
+        return out.split() if out else []
 
     def drag(self, window, x, y, to_x, to_y):
         self.activate(window)
         self.run(["xdotool", "mousemove", "--window", window, str(x), str(y), "mousedown", "1"])
-        time.sleep(0.2)
         self.run(["xdotool", "mousemove", "--window", window, str(to_x), str(to_y)])
-        time.sleep(0.2)
         self.run(["xdotool", "mouseup", "1"])
-        time.sleep(0.3)
 
     def window_size(self, window):
         out = self.run(["xdotool", "getwindowgeometry", "--shell", window])
@@ -236,6 +269,22 @@ class Desktop:
 
     def screenshot(self, window, path):
         self.run(["import", "-window", window, path])
+
+    def colours(self, window, box=None):
+        """How many pixels of each (red, green, blue) colour the window shows, or the part of it
+        in box (x, y, width, height); empty when the window cannot be read."""
+        crop = ["-crop", "{2}x{3}+{0}+{1}".format(*box)] if box else []
+        result = subprocess.run(["import", "-window", window] + crop + ["-depth", "8", "ppm:-"],
+                                env=self.env, capture_output=True, timeout=HANG)
+        header = re.match(rb"P6\s+(\d+)\s+(\d+)\s+255\s", result.stdout)
+        if result.returncode != 0 or not header:
+            return collections.Counter()
+        rgb = result.stdout[header.end():]
+        return collections.Counter(zip(rgb[0::3], rgb[1::3], rgb[2::3]))
+
+    def clipboard(self):
+        """The text on the clipboard, "" when nobody holds one."""
+        return self.run(["xclip", "-o", "-selection", "clipboard"], check=False) or ""
 
     @staticmethod
     def wait_for(condition, seconds):

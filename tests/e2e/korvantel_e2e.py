@@ -16,16 +16,26 @@ Exit status 77 means the machine cannot start an X server (the test is skipped).
 import array
 import os
 import random
+import re
 import struct
 import sys
-import time
 import traceback
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from desktop import BYTES_PER_SECOND, Desktop, Skip, known_input, missing_tools  # noqa: E402
+from desktop import (  # noqa: E402
+    BYTES_PER_SECOND, HANG, Desktop, Skip, known_input, missing_tools)
 
 MAIN_WINDOW = "Korvantel CD Recorder and Editor"
+SPLASH = "^Korvantel CD Recorder$"
+# The editor's wave, not selected and selected: the editor draws it only once it has read the
+# sound's length.
+WAVE_COLOURS = ((255, 255, 0), (0, 255, 0))
+SELECTED_WAVE_COLOUR = (0, 255, 0)
+SCOPE_COLOUR = (255, 255, 0)
+# The main window's scope above 45 % of the full scale: at the level's starting 50 % the input
+# never reaches there, at the full level its louder half seconds do.
+SCOPE_LOUD_BAND = (196, 55, 543, 26)
 SETTINGS_FILE = os.path.join("Ferrovaleworks Software", "Korvantel CD Recorder.kreg")
 SANITIZER_MARKERS = ("Sanitizer", "runtime error", "terminate called", "Segmentation fault")
 SKIP = 77
@@ -50,24 +60,29 @@ def track_folder(desktop):
     return os.path.join(desktop.home, "KorvantelTracks")
 
 
+def settings_file(desktop):
+    return os.path.join(desktop.env["XDG_CONFIG_HOME"], SETTINGS_FILE)
+
+
 def wait_for_main_window(desktop):
-    window = desktop.wait_for_window(MAIN_WINDOW, 60)
-    # The splash closes itself after two seconds; start-up boxes are answered by the caller.
-    time.sleep(2.5)
+    window = desktop.wait_for_window(MAIN_WINDOW, HANG)
+    # The splash, on top of every window, closes itself after two seconds or gives way to a box;
+    # start-up boxes are answered by the caller.
+    desktop.wait_for_no_window(SPLASH)
     return window
 
 
 def dismiss_start_up_tip(desktop):
     # A new user is offered a tip once the window has run for a moment; it holds the window.
-    tip = desktop.wait_for_window("Korvantel Tips", 30)
+    tip = desktop.wait_for_window("Korvantel Tips")
     desktop.keys(tip, "Escape")
-    desktop.wait_for_no_window("Korvantel Tips", 10)
+    desktop.wait_for_no_window("Korvantel Tips")
 
 
 def close_program(desktop, window):
     desktop.keys(window, "alt+F4")
     try:
-        status = desktop.program.wait(60)
+        status = desktop.program.wait(HANG)
     except Exception:
         raise AssertionError("the program did not end after its main window was closed")
     check_clean_end(desktop, status)
@@ -78,7 +93,7 @@ def check_clean_end(desktop, status):
     for marker in SANITIZER_MARKERS:
         assert marker not in errors, f"the program reported {marker!r}:\n{errors}"
     assert status == 0, f"exit status {status}:\n{errors}"
-    settings = os.path.join(desktop.env["XDG_CONFIG_HOME"], SETTINGS_FILE)
+    settings = settings_file(desktop)
     assert os.path.isfile(settings), "no settings file written"
     with open(settings, encoding="utf-8", errors="replace") as stored:
         text = stored.read()
@@ -87,35 +102,46 @@ def check_clean_end(desktop, status):
 
 def record_track(desktop, window, sound, shots):
     folder = track_folder(desktop)
-    desktop.wait_for(lambda: os.path.isdir(folder), 10)
+    assert desktop.wait_for(lambda: os.path.isdir(folder), HANG), "no track folder"
     # The level slider sets the sound server's capture volume: only its full level (the server's
-    # unity gain) records the input unchanged. Its handle starts at 50 %.
+    # unity gain) records the input unchanged. Its handle starts at 50 %. Sound captured before
+    # the change is still on its way to the program for a while: Record waits until the scope
+    # shows the input at the full level.
     desktop.drag(window, 90, 119, 400, 119)
+    assert desktop.wait_for(lambda: desktop.colours(window, SCOPE_LOUD_BAND)[SCOPE_COLOUR],
+                            HANG), "the scope never showed the input at the full level"
     before = set(os.listdir(folder))
     desktop.keys(window, "ctrl+r")
-    assert desktop.wait_for(lambda: set(os.listdir(folder)) - before, 10), "Record wrote no file"
-    time.sleep(3)
-    if shots:
-        desktop.screenshot(window, os.path.join(shots, "main-window-recording.png"))
-    desktop.keys(window, "ctrl+r")
+    assert desktop.wait_for(lambda: set(os.listdir(folder)) - before, HANG), "Record wrote no file"
     (name,) = set(os.listdir(folder)) - before
     assert name == "Track001.wav", name
     path = os.path.join(folder, name)
+    # Recorded for as long as three seconds of sound take to reach the file.
+    seconds = 3
+    assert desktop.wait_for(
+        lambda: os.path.getsize(path) >= 44 + seconds * BYTES_PER_SECOND, HANG), (
+        f"only {os.path.getsize(path)} bytes recorded after {HANG} s")
+    if shots:
+        desktop.screenshot(window, os.path.join(shots, "main-window-recording.png"))
+    desktop.keys(window, "ctrl+r")
 
     def finished():
         with open(path, "rb") as wav:
             header = wav.read(44)
         return len(header) == 44 and struct.unpack_from("<I", header, 40)[0] > 0
 
-    assert desktop.wait_for(finished, 10), "the header was never finished"
+    assert desktop.wait_for(finished, HANG), "the header was never finished"
     data = read_wav(path)
-    assert len(data) >= 2 * BYTES_PER_SECOND, f"only {len(data)} bytes recorded in about 3 s"
-    # The recorder listens from start-up: the track is a stretch of the input, starting at a
-    # whole frame somewhere after its beginning.
-    offset = sound.find(data[:4096])
+    assert len(data) >= seconds * BYTES_PER_SECOND, (
+        f"the finished track holds {len(data)} bytes, less than the file had while recording")
+    # The recorder listens from start-up: the track is a stretch of the input, which plays over
+    # and over, starting at a whole frame somewhere in it.
+    assert len(data) <= len(sound), f"{len(data)} bytes recorded, more than the whole input"
+    looped = sound + sound[:len(data)]
+    offset = looped.find(data[:4096])
     assert offset >= 0, "the track does not start with a piece of the known input"
     assert offset % 4 == 0, f"the track starts inside a frame (byte {offset})"
-    assert sound[offset:offset + len(data)] == data, "the track is not one stretch of the input"
+    assert looped[offset:offset + len(data)] == data, "the track is not one stretch of the input"
     return path
 
 
@@ -141,22 +167,42 @@ def faded_in(data):
     return samples.tobytes()
 
 
+def editor_title(desktop, editor):
+    return desktop.window_name(editor)
+
+
+def wait_for_sound_drawn(desktop, editor):
+    """Until the editor draws the track: Select All before then selects nothing."""
+    assert desktop.wait_for(
+        lambda: any(desktop.colours(editor)[colour] for colour in WAVE_COLOURS), HANG), (
+        f"the editor never drew the track; title {editor_title(desktop, editor)!r}")
+
+
+def wait_for_editor_ready(desktop, editor, changed, what):
+    """Until the editor's last command is over: its title says whether the sound is changed
+    from the file's, and its progress windows are gone, so that keys reach it again."""
+    assert desktop.wait_for(lambda: editor_title(desktop, editor).endswith("*") == changed,
+                            HANG), (
+        f"{what}: the title is {editor_title(desktop, editor)!r}")
+    desktop.wait_for_focus(editor, what=f"{what}: the editor")
+
+
 def fade_in_whole_track(desktop, main_window, track, shots):
     """Edit, Select All, Effects > Fade In..., OK, Save, as a user would with keys and mouse."""
     recorded = read_wav(track)
     desktop.keys(main_window, "ctrl+e")
-    editor = desktop.wait_for_window("Editing: " + os.path.basename(track), 30)
+    editor = desktop.wait_for_window("Editing: " + os.path.basename(track))
     desktop.run(["xdotool", "windowsize", "--sync", editor, "900", "480"], check=False)
-    time.sleep(1.5)
+    wait_for_sound_drawn(desktop, editor)
     desktop.keys(editor, "ctrl+a")
     # The Effects menu is the third of the menu bar; Fade In... is its second command.
-    desktop.click(editor, 108, 13)
+    desktop.open_menu(editor, 108, 13)
     desktop.keys_to_focus("Down", "Down", "Return")
-    levels = desktop.wait_for_window("Change Levels", 20)
+    levels = desktop.wait_for_window("Change Levels")
     desktop.keys(levels, "Return")
-    desktop.wait_for_no_window("Change Levels", 20)
+    desktop.wait_for_no_window("Change Levels")
     expected = faded_in(recorded)
-    time.sleep(1)
+    wait_for_editor_ready(desktop, editor, True, "after the fade")
     desktop.keys(editor, "ctrl+s")
 
     def saved():
@@ -165,50 +211,65 @@ def fade_in_whole_track(desktop, main_window, track, shots):
         except AssertionError:
             return False
 
-    assert desktop.wait_for(saved, 60), "the saved track is not the recording faded in"
-    time.sleep(1.5)
+    assert desktop.wait_for(saved, HANG), "the saved track is not the recording faded in"
+    wait_for_editor_ready(desktop, editor, False, "after the save")
     desktop.keys(editor, "ctrl+a")
-    time.sleep(0.5)
     if shots:
+        desktop.wait_for(lambda: desktop.colours(editor)[SELECTED_WAVE_COLOUR], HANG)
         desktop.screenshot(editor, os.path.join(shots, "editor-selection.png"))
     desktop.keys(editor, "alt+F4")
-    desktop.wait_for_no_window("Editing: ", 20)
+    desktop.wait_for_no_window("Editing: ")
 
 
 def export_as_mp3(desktop, main_window, track, shots):
     """Export (Shift+Ctrl+I), MP3 page with its defaults (128 kbps, stereo), OK."""
     target = os.path.join(desktop.home, os.path.splitext(os.path.basename(track))[0] + ".mp3")
     desktop.keys(main_window, "shift+ctrl+i")
-    dialog = desktop.wait_for_window("Export Track", 20)
-    time.sleep(0.5)
+    dialog = desktop.wait_for_window("Export Track")
+    before = desktop.colours(dialog) if shots else None
+    # The MP3 page's tab; Return below reaches the dialog after the click.
     desktop.click(dialog, 96, 49)
-    time.sleep(0.5)
     if shots:
+        # Only for the picture: the page drawn.
+        desktop.wait_for(lambda: desktop.colours(dialog) != before, HANG)
         desktop.screenshot(dialog, os.path.join(shots, "export-dialog.png"))
     desktop.keys(dialog, "Return")
-    desktop.wait_for_no_window("Export Track", 20)
-    assert desktop.wait_for(lambda: os.path.isfile(target), 60), "no MP3 file was exported"
-    time.sleep(1)
+    desktop.wait_for_no_window("Export Track")
     reference = os.path.join(desktop.root, "reference.mp3")
     desktop.run(["lame", "--quiet", "--noreplaygain", "--cbr", "-b", "128", "-m", "s", track,
                  reference])
-    with open(target, "rb") as ours, open(reference, "rb") as theirs:
-        assert ours.read() == theirs.read(), "the MP3 export differs from the lame program's"
+    expected = read_bytes(reference)
+    assert desktop.wait_for(lambda: os.path.isfile(target), HANG), "no MP3 file was exported"
+
+    def exported():
+        # The export runs in a progress window, there before the file is: once the file is
+        # whole and that window is gone, the command is over.
+        return (read_bytes(target) == expected
+                and not desktop.windows("Exporting File", visible=False))
+
+    desktop.wait_for(exported, HANG)
+    assert read_bytes(target) == expected, "the MP3 export differs from the lame program's"
 
 
 def burn_checked_tracks(desktop, window, tracks, shots):
     """Burns the checked tracks through the image recorder with the dialog's defaults."""
     images = desktop.env["KORVANTEL_IMAGE_RECORDER"]
     desktop.keys(window, "ctrl+b")
-    dialog = desktop.wait_for_window("Burn CD", 30)
-    time.sleep(1)
+    dialog = desktop.wait_for_window("Burn CD")
     # "Burn CD" is the left one of the two buttons in the dialog's bottom right corner.
     width, height = desktop.window_size(dialog)
     desktop.click(dialog, width - 150, height - 22)
     image = os.path.join(images, "disc1.bin")
-    assert desktop.wait_for(lambda: os.path.exists(os.path.join(images, "disc1.cue")), 120), (
+    assert desktop.wait_for(lambda: os.path.exists(os.path.join(images, "disc1.cue")), HANG), (
         "no disc was written; recorder log:\n" + read_text(os.path.join(images, "recorder.log")))
-    time.sleep(1)
+
+    def job_over():
+        # The buttons are disabled while the job runs; the right one's caption, "Close", turns
+        # dark again once the job has ended and every message of it is in the memo.
+        caption = desktop.colours(dialog, (width - 80, height - 28, 60, 14))
+        return any(max(colour) < 0x60 for colour in caption)
+
+    assert desktop.wait_for(job_over, HANG), "the burn's job never ended"
     if shots:
         desktop.screenshot(dialog, os.path.join(shots, "burn-dialog.png"))
     expected = b""
@@ -219,13 +280,15 @@ def burn_checked_tracks(desktop, window, tracks, shots):
         written = disc.read()
     assert written == expected, (
         f"the image holds {len(written)} bytes, not the {len(expected)} of the tracks' sectors")
-    # The messages, newest on top, copied out of the memo as a user would.
+    # The messages, newest on top, copied out of the memo as a user would. Nothing was on the
+    # clipboard before.
     desktop.click(dialog, width // 2, height // 2 + 60)
     desktop.keys(dialog, "ctrl+a", "ctrl+c")
-    memo = desktop.run(["xclip", "-o", "-selection", "clipboard"], check=False) or ""
+    desktop.wait_for(desktop.clipboard, HANG)
+    memo = desktop.clipboard()
     assert memo.splitlines()[:1] == ["Exiting with success."], f"the burn's messages:\n{memo}"
     desktop.keys(dialog, "Escape")
-    desktop.wait_for_no_window("Burn CD", 30)
+    desktop.wait_for_no_window("Burn CD")
 
 
 def write_track(path, frames, seed):
@@ -237,22 +300,32 @@ def write_track(path, frames, seed):
         wav.write(header + data)
 
 
-def editor_title(desktop, editor):
-    return desktop.window_name(editor)
+def clipboard_file(desktop):
+    """The sound file the editors' Copy stored last, as the settings name it."""
+    found = re.search(r'^"CBF"=sz:"(.*)"$', read_text(settings_file(desktop)), re.MULTILINE)
+    return found.group(1) if found else None
 
 
 def copy_paste_save_cycles(desktop, editor, track, cycles):
     """Select All, Copy, End, Paste, Save, over and over, each key to whatever has the focus: the
     window is activated once, as a user who never leaves it. The paste replaces the last frame
-    (the collapsed selection) with the whole track, and the save writes that."""
+    (the collapsed selection) with the whole track, and the save writes that. Copy, Paste and
+    Save each run in a progress window that takes no keys: the next key waits for its end."""
     desktop.activate(editor)
     for cycle in range(1, cycles + 1):
         before = read_wav(track)
         expected = before[:-4] + before
-        desktop.keys_to_focus("ctrl+a", "ctrl+c", "End", "ctrl+v")
-        assert desktop.wait_for(lambda: editor_title(desktop, editor).endswith("*"), 30), (
+        copied = clipboard_file(desktop)
+        desktop.keys_to_focus("ctrl+a", "ctrl+c")
+        assert desktop.wait_for(lambda: clipboard_file(desktop) != copied, HANG), (
+            f"cycle {cycle}: Select All and Copy copied nothing; "
+            f"focus on {desktop.focused_window_name()!r}")
+        desktop.wait_for_focus(editor, what=f"cycle {cycle}: after the copy the editor")
+        desktop.keys_to_focus("End", "ctrl+v")
+        assert desktop.wait_for(lambda: editor_title(desktop, editor).endswith("*"), HANG), (
             f"cycle {cycle}: the keys changed nothing; title {editor_title(desktop, editor)!r}, "
             f"focus on {desktop.focused_window_name()!r}")
+        desktop.wait_for_focus(editor, what=f"cycle {cycle}: after the paste the editor")
         desktop.keys_to_focus("ctrl+s")
 
         def saved():
@@ -261,12 +334,11 @@ def copy_paste_save_cycles(desktop, editor, track, cycles):
             except AssertionError:
                 return False
 
-        assert desktop.wait_for(saved, 60), f"cycle {cycle}: the saved track is not the paste"
-        assert desktop.wait_for(lambda: not editor_title(desktop, editor).endswith("*"), 30), (
+        assert desktop.wait_for(saved, HANG), f"cycle {cycle}: the saved track is not the paste"
+        assert desktop.wait_for(lambda: not editor_title(desktop, editor).endswith("*"), HANG), (
             f"cycle {cycle}: still changed after the save")
         # The save's progress windows are gone; the keys go to the editor again.
-        assert desktop.wait_for(lambda: desktop.focused_window() == editor, 10), (
-            f"cycle {cycle}: after the save the focus is on {desktop.focused_window_name()!r}")
+        desktop.wait_for_focus(editor, what=f"cycle {cycle}: after the save the editor")
 
 
 def exit_without_saving(desktop, window, editor, track):
@@ -274,20 +346,28 @@ def exit_without_saving(desktop, window, editor, track):
     kept = read_wav(track)
     desktop.activate(editor)
     desktop.keys_to_focus("ctrl+v")
-    assert desktop.wait_for(lambda: editor_title(desktop, editor).endswith("*"), 30), (
+    assert desktop.wait_for(lambda: editor_title(desktop, editor).endswith("*"), HANG), (
         "the paste changed nothing")
     # File is the first menu of the main window; Exit its only command.
-    desktop.click(window, 18, 13)
+    desktop.open_menu(window, 18, 13)
     desktop.keys_to_focus("Down", "Return")
-    box = desktop.wait_for_window("Confirm", 20)
+    box = desktop.wait_for_window("Confirm")
     desktop.keys(box, "Tab", "space")
     try:
-        status = desktop.program.wait(60)
+        status = desktop.program.wait(HANG)
     except Exception:
         raise AssertionError("the program did not end after Exit and No; visible: "
                              + ", ".join(desktop.visible_window_names()))
     assert read_wav(track) == kept, "No saved the track"
     check_clean_end(desktop, status)
+
+
+def read_bytes(path):
+    try:
+        with open(path, "rb") as data:
+            return data.read()
+    except OSError:
+        return b""
 
 
 def read_text(path):
@@ -308,6 +388,9 @@ def journey(program, shots):
         desktop.env["KORVANTEL_IMAGE_RECORDER"] = images
         desktop.start_program(program, program_environment())
         window = wait_for_main_window(desktop)
+        # The tip waits while another box holds the window: whichever opens first tells.
+        desktop.wait_for(
+            lambda: desktop.windows("Korvantel Tips") or desktop.windows("Notification"), HANG)
         assert not desktop.windows("Notification"), "a box came up at start-up: " + ", ".join(
             desktop.visible_window_names())
         dismiss_start_up_tip(desktop)
@@ -337,10 +420,9 @@ def editing(program):
         # The track's row, the first under the grid's header.
         desktop.click(window, 120, 300)
         desktop.keys(window, "ctrl+e")
-        editor = desktop.wait_for_window("Editing: Track001.wav", 30)
-        assert desktop.wait_for(lambda: desktop.focused_window() == editor, 10), (
-            "the new editor does not have the focus")
-        time.sleep(1)
+        editor = desktop.wait_for_window("Editing: Track001.wav")
+        desktop.wait_for_focus(editor, what="the new editor")
+        wait_for_sound_drawn(desktop, editor)
         copy_paste_save_cycles(desktop, editor, track, 10)
         exit_without_saving(desktop, window, editor, track)
     except BaseException:
@@ -362,16 +444,16 @@ def failure(program):
                 pass
         before = {name: os.path.getsize(os.path.join(folder, name)) for name in os.listdir(folder)}
         desktop.start_program(program, program_environment())
-        box = desktop.wait_for_window("Notification", 60)
+        box = desktop.wait_for_window("Notification")
         desktop.keys(box, "Return")
-        desktop.wait_for_no_window("Notification", 10)
-        window = desktop.wait_for_window(MAIN_WINDOW, 30)
+        desktop.wait_for_no_window("Notification")
+        window = desktop.wait_for_window(MAIN_WINDOW)
         dismiss_start_up_tip(desktop)
         desktop.keys(window, "ctrl+r")
         # Record tries the device again and says why it cannot record.
-        box = desktop.wait_for_window("Notification", 10)
+        box = desktop.wait_for_window("Notification")
         desktop.keys(box, "Return")
-        desktop.wait_for_no_window("Notification", 10)
+        desktop.wait_for_no_window("Notification")
         after = {name: os.path.getsize(os.path.join(folder, name)) for name in os.listdir(folder)}
         assert after == before, "Record changed the track folder"
         close_program(desktop, window)
