@@ -105,12 +105,17 @@ void TTrackEditDocument::TruncateUndo(std::int32_t nFromIndex)
 void TTrackEditDocument::GetDigests()
 {
     const QString strSound = GetCurrentSoundFile();
+    const QString strLastSound = std::exchange(m_strDigestSound, strSound);
     m_pWaver->SetWaveFile(strSound);
     m_vDigest.resize(GetDisplayWidth());
     if (strSound.isEmpty()) {
         m_bResetZoom = true;
         EmptyView();
     } else {
+        // Another sound's length and view come with its first progress, even where its run
+        // follows the last one within one pass of the engine, with no end of a pass between.
+        if (strSound != strLastSound)
+            m_bResetZoom = true;
         m_pDigestDoer->SetNotifyWindow(GetHandle());
         m_pDigestTask->SetRequest(EncodedPath(strSound), m_nViewFirst, m_nViewLast,
             static_cast<std::uint32_t>(m_vDigest.size()));

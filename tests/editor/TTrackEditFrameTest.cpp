@@ -2,6 +2,8 @@
 #include "editor/TZoomler.h"
 #include "editor/ZWaver.h"
 #include "engine/tasks/TTaskDoerDisplay.h"
+#include "platform/ui/AppMessage.h"
+#include "platform/ui/AppMessageIds.h"
 #include "tests/editor/EditorFixture.h"
 
 #include <QAction>
@@ -14,6 +16,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -89,6 +92,64 @@ TEST_F(TrackEditFrame, UndoToAShorterSoundPutsViewAndSelectionInsideIt)
     for (const TSoundDigest::SampleDigest &column : frame.m_vDigest)
         EXPECT_LE(column.m_nLast, 999);
     EXPECT_TRUE(frame.GetSomeChange()) << "undo keeps the document changed";
+}
+
+// Keeps the engine's ends of passes from the frame until Deliver, as when a new request
+// reaches the worker before it has ended its pass: the runs then end together, after the
+// later one's progress.
+class HeldPassEnds : public QObject
+{
+public:
+    explicit HeldPassEnds(QObject &target)
+        : m_target(target)
+    {
+        m_target.installEventFilter(this);
+    }
+    ~HeldPassEnds() override { m_target.removeEventFilter(this); }
+
+    void Deliver()
+    {
+        m_target.removeEventFilter(this);
+        for (const WParam nDoerId : m_vHeld)
+            QCoreApplication::sendEvent(
+                &m_target, std::make_unique<AppMessageEvent>(WM_TASK_DOER_DONE, nDoerId, 0).get());
+        m_vHeld.clear();
+    }
+
+protected:
+    bool eventFilter(QObject *pWatched, QEvent *pEvent) override
+    {
+        if (pWatched != &m_target
+            || static_cast<std::uint32_t>(pEvent->type()) != WM_TASK_DOER_DONE)
+            return false;
+        m_vHeld.push_back(static_cast<AppMessageEvent *>(pEvent)->wParam());
+        return true;
+    }
+
+private:
+    QObject &m_target;
+    std::vector<WParam> m_vHeld;
+};
+
+TEST_F(TrackEditFrame, AnUndoWhoseOverviewRunsOnFromTheLastOneTakesTheShorterLength)
+{
+    TestFrame &frame = Open(track, 1000);
+    Select(frame, 0, 999);
+    frame.actCopyClick();
+    Select(frame, 1000, 1000);
+    frame.actPasteClick();
+    ASSERT_TRUE(WaitForDigest(frame, 2000));
+    HeldPassEnds passEnds(frame);
+    frame.actSelectAllClick();
+    ASSERT_TRUE(WaitForDigest(frame, 2000));
+
+    frame.actUndoClick();
+    ASSERT_TRUE(WaitFor([&] { return frame.IsOverviewDone(); }));
+    EXPECT_EQ(frame.GetFrameCount(), 1000);
+    passEnds.Deliver();
+    EXPECT_EQ(frame.GetFrameCount(), 1000);
+    EXPECT_LE(frame.m_nViewLast, 999);
+    EXPECT_LE(frame.m_nSelLast, 999);
 }
 
 TEST_F(TrackEditFrame, ARefusedOverviewPutsEverythingBackInsideTheSound)
