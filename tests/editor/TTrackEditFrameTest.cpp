@@ -32,6 +32,17 @@ protected:
     {
         return Contents(strPath.toStdString());
     }
+
+    // The 1,000-frame track with a copy of itself pasted at its end: one step to undo.
+    TestFrame &OpenDoubled()
+    {
+        TestFrame &frame = Open(track, 1000);
+        Select(frame, 0, 999);
+        frame.actCopyClick();
+        Select(frame, 1000, 1000);
+        frame.actPasteClick();
+        return frame;
+    }
 };
 
 TEST_F(TrackEditFrame, DeleteKeepsHeadAndTailAndCollapsesTheSelection)
@@ -74,11 +85,7 @@ TEST_F(TrackEditFrame, CopyThenPasteAtTheFrameCountAppendsWithoutDroppingAFrame)
 
 TEST_F(TrackEditFrame, UndoToAShorterSoundPutsViewAndSelectionInsideIt)
 {
-    TestFrame &frame = Open(track, 1000);
-    Select(frame, 0, 999);
-    frame.actCopyClick();
-    Select(frame, 1000, 1000);
-    frame.actPasteClick();
+    TestFrame &frame = OpenDoubled();
     ASSERT_TRUE(WaitForDigest(frame, 2000));
     frame.actSelectAllClick();
     ASSERT_EQ(frame.m_nSelLast, 1999);
@@ -133,11 +140,7 @@ private:
 
 TEST_F(TrackEditFrame, AnUndoWhoseOverviewRunsOnFromTheLastOneTakesTheShorterLength)
 {
-    TestFrame &frame = Open(track, 1000);
-    Select(frame, 0, 999);
-    frame.actCopyClick();
-    Select(frame, 1000, 1000);
-    frame.actPasteClick();
+    TestFrame &frame = OpenDoubled();
     ASSERT_TRUE(WaitForDigest(frame, 2000));
     HeldPassEnds passEnds(frame);
     frame.actSelectAllClick();
