@@ -240,6 +240,7 @@ private:
     void WriteSettings();
     void RestorePanelHeight();
     void ShowStartUpTip();
+    void OfferStartUpTip();
     void ShowHelpMissing();
     void DrawNameItem(
         QPainter &painter, const QStyleOptionViewItem &option, const std::wstring &strName) const;

@@ -2,11 +2,11 @@
 // buffers, the update timer and the state-dependent controls.
 
 #include "app/MainWindowImages.h"
-#include "editor/TBufferPaint.h"
 #include "app/TMainWindow.h"
 #include "app/TTrackListModel.h"
 #include "app/TWaverInAutoBuffer.h"
 #include "app/TrackFolderFiles.h"
+#include "editor/TBufferPaint.h"
 #include "engine/base/TAppRegistry.h"
 #include "engine/base/UtilFuncsMessageBoxes.h"
 #include "engine/base/UtilFuncsText.h"
@@ -213,15 +213,26 @@ void TMainWindow::UpdateTimerTimer()
     m_dwLastTimerTick = TickCount();
     ++m_nTimerRuns;
     // Never over another modal window (a check for updates waiting on the network in its own
-    // loop, say): the tip would take over that loop. It waits for a later run.
+    // loop, say): the tip would take over that loop. It waits for a later run. Nor from this
+    // run itself: a modal window that has just closed may still be ending its loop, which the
+    // tip would take over too; a queued offer comes from the loop that turns next.
     if (m_nTimerRuns >= 2 && m_bTipPending && !QApplication::activeModalWidget()) {
         m_bTipPending = false;
-        // Never while the window is closing: the tip would open over a window on its way out.
-        if (!m_bClosing && TAppRegistry::GetShowStartUpTips())
-            ShowStartUpTip();
+        QMetaObject::invokeMethod(this, &TMainWindow::OfferStartUpTip, Qt::QueuedConnection);
     }
     if (m_bRecording)
         UpdateControls();
+}
+
+void TMainWindow::OfferStartUpTip()
+{
+    if (QApplication::activeModalWidget()) {
+        m_bTipPending = true;
+        return;
+    }
+    // Never while the window is closing: the tip would open over a window on its way out.
+    if (!m_bClosing && TAppRegistry::GetShowStartUpTips())
+        ShowStartUpTip();
 }
 
 bool TMainWindow::CurrentTrackRowValid() const

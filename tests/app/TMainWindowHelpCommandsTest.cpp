@@ -6,7 +6,9 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QDialog>
 #include <QPushButton>
+#include <QTimer>
 #include <QUrl>
 
 namespace {
@@ -20,19 +22,24 @@ protected:
         AddCard(L"Card A", { L"Microphone" });
     }
 
-    // Runs the update timer's handler once and counts the tips windows it opened (each closed
-    // with "Close").
-    int TimerRunTips(TMainWindow &window)
+    // Closes the tips window once the loop turns inside it; counts the windows it closed.
+    static void CloseTipsWhenShown(int &nShown)
     {
-        int nShown = 0;
-        QTimer::singleShot(0, [&] {
+        QTimer::singleShot(0, [&nShown] {
             if (auto *pTips = qobject_cast<TTipDisplayer *>(QApplication::activeModalWidget())) {
                 ++nShown;
                 pTips->btnOK()->click();
             }
         });
+    }
+
+    // Runs the update timer's handler once and counts the tips windows it opened (each closed
+    // with "Close"). The tip is offered from the loop's next turn, ahead of the closer.
+    int TimerRunTips(TMainWindow &window)
+    {
+        int nShown = 0;
         window.UpdateTimerTimer();
-        // Lets a pending check run when no window opened.
+        CloseTipsWhenShown(nShown);
         QCoreApplication::processEvents();
         return nShown;
     }
@@ -53,6 +60,27 @@ TEST_F(TMainWindowHelpCommandsTest, TheTipOpensOnceOnTheSecondTimerRun)
     EXPECT_EQ(TAppRegistry::GetStartUpTipIndex(), 2);
     EXPECT_EQ(TimerRunTips(window), 0);
     EXPECT_EQ(TimerRunTips(window), 0);
+}
+
+// A run that comes just as a modal window closes, while its loop is still ending, opens no tip
+// in that loop; by the next turn the window that it closed may be closing too (as after an
+// installed update), and then no tip opens at all.
+TEST_F(TMainWindowHelpCommandsTest, NoTipOpensInTheLoopOfAModalWindowThatHasJustClosed)
+{
+    TMainWindow &window = Create();
+    window.show();
+    EXPECT_EQ(TimerRunTips(window), 0);
+    QDialog dialog(&window);
+    QTimer::singleShot(0, [&] {
+        dialog.done(QDialog::Accepted);
+        window.UpdateTimerTimer();
+    });
+    int nShown = 0;
+    CloseTipsWhenShown(nShown);
+    if (dialog.exec() == QDialog::Accepted)
+        window.close();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(nShown, 0);
 }
 
 TEST_F(TMainWindowHelpCommandsTest, WithTipsSwitchedOffOnlyTheMenuItemOpensThem)
