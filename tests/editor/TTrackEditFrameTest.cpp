@@ -117,9 +117,10 @@ public:
     void Deliver()
     {
         m_target.removeEventFilter(this);
-        for (const WParam nDoerId : m_vHeld)
-            QCoreApplication::sendEvent(
-                &m_target, std::make_unique<AppMessageEvent>(WM_TASK_DOER_DONE, nDoerId, 0).get());
+        for (const WParam nDoerId : m_vHeld) {
+            AppMessageEvent passEnd(WM_TASK_DOER_DONE, nDoerId, 0);
+            QCoreApplication::sendEvent(&m_target, &passEnd);
+        }
         m_vHeld.clear();
     }
 
