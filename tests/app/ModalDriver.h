@@ -1,11 +1,14 @@
 #pragma once
 
 #include <QApplication>
+#include <QDialog>
 #include <QEvent>
+#include <QPointer>
 #include <QStringList>
 #include <QTimer>
 #include <QWidget>
 
+#include <chrono>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -45,4 +48,36 @@ protected:
 
 private:
     QStringList m_vCaptions;
+};
+
+// While it lives, a window of kind TDialog still open s_limit after it was shown is rejected,
+// with a test failure: a window that opens where no closer waits for it (before the closer was
+// queued, or where none was to open) fails its test instead of holding it in the window's loop
+// until the runner kills it. Only a hang meets the limit; a closer runs in the loop's first turn.
+template <class TDialog> class ModalLimit : public QObject
+{
+public:
+    static constexpr std::chrono::seconds s_limit { 30 };
+
+    ModalLimit() { QApplication::instance()->installEventFilter(this); }
+    ~ModalLimit() override { QApplication::instance()->removeEventFilter(this); }
+    ModalLimit(const ModalLimit &) = delete;
+    ModalLimit &operator=(const ModalLimit &) = delete;
+
+protected:
+    bool eventFilter(QObject *pWatched, QEvent *pEvent) override
+    {
+        if (pEvent->type() == QEvent::Show) {
+            if (auto *pDialog = qobject_cast<TDialog *>(pWatched)) {
+                QTimer::singleShot(s_limit, this, [pShown = QPointer<TDialog>(pDialog)] {
+                    if (!pShown || !pShown->isVisible())
+                        return;
+                    ADD_FAILURE() << "a " << pShown->metaObject()->className()
+                                  << " window was left open with nothing to close it";
+                    pShown->reject();
+                });
+            }
+        }
+        return false;
+    }
 };

@@ -50,6 +50,8 @@ protected:
     }
 
     DesktopOpenerLog m_opener;
+    // A tip that opens before its closer is queued, or where none may open, fails the test.
+    const ModalLimit<TTipDisplayer> m_tipLimit;
 };
 
 TEST_F(TMainWindowHelpCommandsTest, TheTipOpensOnceOnTheSecondTimerRun)

@@ -85,7 +85,10 @@ std::vector<std::pair<QString, QColor>> Coloured(const THTMLStaticText &text)
 }
 
 class TTipDisplayerTest : public ::testing::Test
-{ };
+{
+protected:
+    const ModalLimit<TTipDisplayer> m_limit;
+};
 
 struct IndexRow
 {
@@ -292,6 +295,7 @@ protected:
     }
 
     DesktopOpenerLog m_opener;
+    const ModalLimit<TTipDisplayer> m_limit;
 };
 
 // The tests run without the help pages, so a keyword that reaches the main window shows the
