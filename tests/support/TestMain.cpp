@@ -20,12 +20,13 @@ constexpr const char *s_pszRestored[] = { "ALSA_CONFIG_PATH", "TMPDIR" };
 // Gives every test its own empty home, config, data, state and cache folders and the ALSA
 // configuration and temporary folder of the machine, whatever an earlier test of the same
 // process did. QSettings and ALSA read their locations once per process, so both are told again
-// before each test.
+// before each test. The process gets a runtime folder of its own.
 class TestFolders : public ::testing::EmptyTestEventListener
 {
 public:
     TestFolders()
     {
+        ::setenv("XDG_RUNTIME_DIR", QFile::encodeName(m_runtime.path()).constData(), 1);
         for (const char *pszVariable : s_pszRestored) {
             const char *pszValue = std::getenv(pszVariable);
             m_vMachineValues.push_back(
@@ -67,6 +68,10 @@ public:
     }
 
 private:
+    // The process's own runtime folder: without one, the sound server's client library makes a
+    // folder in the temporary folder that nothing removes. The listener list outlives the
+    // application and ends at exit, so the folder goes also when a death test's child exits.
+    const QTemporaryDir m_runtime;
     std::vector<std::optional<std::string>> m_vMachineValues;
     std::unique_ptr<QTemporaryDir> m_pHome;
 };
