@@ -105,17 +105,15 @@ void TTrackEditDocument::TruncateUndo(std::int32_t nFromIndex)
 void TTrackEditDocument::GetDigests()
 {
     const QString strSound = GetCurrentSoundFile();
-    const QString strLastSound = std::exchange(m_strDigestSound, strSound);
     m_pWaver->SetWaveFile(strSound);
     m_vDigest.resize(GetDisplayWidth());
+    // The length and view come with this request's first progress, not only after an end of
+    // pass: a run that follows the last one within one pass would keep the view as asked, where
+    // the reader may have widened it (never under a frame a column) and drawn other columns.
+    m_bResetZoom = true;
     if (strSound.isEmpty()) {
-        m_bResetZoom = true;
         EmptyView();
     } else {
-        // Another sound's length and view come with its first progress, even where its run
-        // follows the last one within one pass of the engine, with no end of a pass between.
-        if (strSound != strLastSound)
-            m_bResetZoom = true;
         m_pDigestDoer->SetNotifyWindow(GetHandle());
         m_pDigestTask->SetRequest(EncodedPath(strSound), m_nViewFirst, m_nViewLast,
             static_cast<std::uint32_t>(m_vDigest.size()));

@@ -123,8 +123,6 @@ protected:
     std::int64_t m_nSelFirst = 0;
     std::int64_t m_nSelLast = 0;
     bool m_bResetZoom = true;
-    // The sound of the last overview asked for.
-    QString m_strDigestSound;
     bool m_bCombined = true;
     bool m_bMenuCapture = false;
 

@@ -156,6 +156,28 @@ TEST_F(TrackEditFrame, AnUndoWhoseOverviewRunsOnFromTheLastOneTakesTheShorterLen
     EXPECT_LE(frame.m_nSelLast, 999);
 }
 
+// The held pass ends stand for a request that reaches the worker before its pass has ended. A
+// view narrower than a frame a column is widened by the reader; the frame shows what it drew.
+TEST_F(TrackEditFrame, AViewAskedWhileTheLastOverviewRunsOnIsTheOneItsColumnsCover)
+{
+    TestFrame &frame = Open(track, 1000, 500);
+    HeldPassEnds passEnds(frame);
+    frame.actSelectAllClick();
+    ASSERT_TRUE(WaitForDigest(frame, 1000));
+
+    TrackEditChains::TPositions pos = frame.Positions();
+    pos.nViewFirst = 250;
+    pos.nViewLast = 649;
+    frame.SetPositions(pos);
+    frame.GetDigests();
+    ASSERT_TRUE(WaitForDigest(frame, 1000));
+    EXPECT_EQ(frame.m_nViewFirst, 250);
+    EXPECT_EQ(frame.m_nViewLast, 749) << "one frame a column over the 500 columns";
+    ASSERT_EQ(frame.m_vDigest.size(), 500u);
+    EXPECT_EQ(frame.m_vDigest.front().m_nFirst, 250);
+    EXPECT_EQ(frame.m_vDigest.back().m_nLast, 749);
+}
+
 TEST_F(TrackEditFrame, ARefusedOverviewPutsEverythingBackInsideTheSound)
 {
     TestFrame &frame = Open(track, 1000);
