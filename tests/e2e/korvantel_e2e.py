@@ -42,6 +42,8 @@ RULER_HEIGHT = 36
 RULER_BACKGROUND = b"\0\0\0"
 TICK_COLOUR = b"\xff\xff\0"
 FRAMES_PER_MILLISECOND = 44100 * 0.001
+# The burn dialog's recorder name, at the top of its options.
+DRIVE_NAME = (130, 42, 100, 14)
 SETTINGS_FILE = os.path.join("Ferrovaleworks Software", "Korvantel CD Recorder.kreg")
 SANITIZER_MARKERS = ("Sanitizer", "runtime error", "terminate called", "Segmentation fault")
 SKIP = 77
@@ -338,10 +340,23 @@ def burn_checked_tracks(desktop, window, tracks, shots):
         "no disc was written; recorder log:\n" + read_text(os.path.join(images, "recorder.log")))
 
     def job_over():
-        # The buttons are disabled while the job runs; the right one's caption, "Close", turns
-        # dark again once the job has ended and every message of it is in the memo.
-        caption = desktop.colours(dialog, (width - 80, height - 28, 60, 14))
-        return any(max(colour) < 0x60 for colour in caption)
+        # While the job runs the controls are disabled and the dialog grows by a progress row;
+        # the buttons' picture can lag behind, even show them enabled as before the click. So
+        # the end is read from one picture at the dialog's first size: the memo, empty before
+        # the click, holds the job's messages (the newest on top), and the controls above it
+        # are drawn enabled again, which they are only once the job has ended with every
+        # message in the memo; the right button's caption, "Close", is dark again too.
+        picture = desktop.picture(dialog)
+        if picture is None or picture[:2] != (width, height):
+            return False
+
+        def dark(x, y, box_width, box_height):
+            rgb = picture[2]
+            return any(max(rgb[(row * width + column) * 3:(row * width + column) * 3 + 3]) < 0x60
+                       for row in range(y, y + box_height) for column in range(x, x + box_width))
+
+        return (dark(width // 2 - 165, height // 2 - 30, 330, 20)
+                and dark(*DRIVE_NAME) and dark(width - 80, height - 28, 60, 14))
 
     assert desktop.wait_for(job_over, HANG), "the burn's job never ended"
     if shots:
