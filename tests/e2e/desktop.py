@@ -270,16 +270,25 @@ class Desktop:
     def screenshot(self, window, path):
         self.run(["import", "-window", window, path])
 
-    def colours(self, window, box=None):
-        """How many pixels of each (red, green, blue) colour the window shows, or the part of it
-        in box (x, y, width, height); empty when the window cannot be read."""
+    def picture(self, window, box=None):
+        """What the window shows, or the part of it in box (x, y, width, height): its width,
+        its height and its pixels' (red, green, blue) bytes row by row; None when the window
+        cannot be read."""
         crop = ["-crop", "{2}x{3}+{0}+{1}".format(*box)] if box else []
         result = subprocess.run(["import", "-window", window] + crop + ["-depth", "8", "ppm:-"],
                                 env=self.env, capture_output=True, timeout=HANG)
         header = re.match(rb"P6\s+(\d+)\s+(\d+)\s+255\s", result.stdout)
         if result.returncode != 0 or not header:
+            return None
+        return int(header.group(1)), int(header.group(2)), result.stdout[header.end():]
+
+    def colours(self, window, box=None):
+        """How many pixels of each (red, green, blue) colour the window shows, or the part of it
+        in box (x, y, width, height); empty when the window cannot be read."""
+        picture = self.picture(window, box)
+        if picture is None:
             return collections.Counter()
-        rgb = result.stdout[header.end():]
+        rgb = picture[2]
         return collections.Counter(zip(rgb[0::3], rgb[1::3], rgb[2::3]))
 
     def clipboard(self):

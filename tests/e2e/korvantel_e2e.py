@@ -36,6 +36,14 @@ SCOPE_COLOUR = (255, 255, 0)
 # The main window's scope above 45 % of the full scale: at the level's starting 50 % the input
 # never reaches there, at the full level its louder half seconds do.
 SCOPE_LOUD_BAND = (196, 55, 543, 26)
+# The editor's time ruler, under the wave: black, with a tick from its top row down at each
+# label. It is drawn for the length the editor's last overview reported.
+RULER_HEIGHT = 36
+RULER_BACKGROUND = b"\0\0\0"
+TICK_COLOUR = b"\xff\xff\0"
+FRAMES_PER_MILLISECOND = 44100 * 0.001
+# The burn dialog's recorder name, at the top of its options.
+DRIVE_NAME = (130, 42, 100, 14)
 SETTINGS_FILE = os.path.join("Ferrovaleworks Software", "Korvantel CD Recorder.kreg")
 SANITIZER_MARKERS = ("Sanitizer", "runtime error", "terminate called", "Segmentation fault")
 SKIP = 77
@@ -178,6 +186,74 @@ def wait_for_sound_drawn(desktop, editor):
         f"the editor never drew the track; title {editor_title(desktop, editor)!r}")
 
 
+def find_ruler(desktop, editor):
+    """The box of the editor's time ruler: the lowest black rows of the window are its bottom,
+    as nothing under it is black."""
+    picture = desktop.picture(editor)
+    assert picture, "the editor cannot be read"
+    width, height, rgb = picture
+    for y in range(height - 1, RULER_HEIGHT - 2, -1):
+        black = [x for x in range(width)
+                 if rgb[(y * width + x) * 3:(y * width + x) * 3 + 3] == RULER_BACKGROUND]
+        if len(black) > width // 2:
+            return black[0], y - RULER_HEIGHT + 1, black[-1] - black[0] + 1, RULER_HEIGHT
+    raise AssertionError("the editor shows no time ruler")
+
+
+def ruler_ticks(frames, width, milliseconds):
+    """Where a ruler as wide as the wave puts a tick every so many milliseconds when the wave
+    shows all of a sound of so many frames."""
+    last = float(frames - 1)
+    interval = milliseconds * FRAMES_PER_MILLISECOND
+    ticks = []
+    at = 0.0
+    while at <= last:
+        x = int(at / (last / width))
+        if x < width:
+            ticks.append(x)
+        at += interval
+    return ticks
+
+
+def ruler_fits(ticks, width, frames):
+    """Whether ticks are those of a ruler for a sound of so many frames, one every whole number
+    of milliseconds, give or take a pixel."""
+    if len(ticks) < 2 or ticks[0] != 0:
+        return False
+    per_pixel = (frames - 1) / width
+    lowest = max(int((ticks[1] - 1) * per_pixel / FRAMES_PER_MILLISECOND), 1)
+    highest = int((ticks[1] + 2) * per_pixel / FRAMES_PER_MILLISECOND) + 1
+    for milliseconds in range(lowest, highest + 1):
+        expected = ruler_ticks(frames, width, milliseconds)
+        if len(expected) == len(ticks) and all(
+                abs(seen - tick) <= 1 for seen, tick in zip(ticks, expected)):
+            return True
+    return False
+
+
+def wait_for_length_drawn(desktop, editor, ruler, frames, before, what):
+    """Until the editor's ruler is drawn for a sound of so many frames, and returns that ruler's
+    picture. The editor learns a new sound's length only from its first overview, and Select
+    All and End go by the length it knows. A sound one frame short of half as long, the one
+    before a paste, puts its ticks at the same places with other labels: its ruler, before, is
+    never the answer."""
+    seen = []
+
+    def length_drawn():
+        picture = desktop.picture(editor, ruler)
+        if picture is None:
+            return False
+        width, _, rgb = picture
+        ticks = [x for x in range(width) if rgb[x * 3:x * 3 + 3] == TICK_COLOUR]
+        seen[:] = [rgb, ticks]
+        return rgb != before and ruler_fits(ticks, width, frames)
+
+    assert desktop.wait_for(length_drawn, HANG), (
+        f"{what}: the editor's ruler never showed {frames} frames; "
+        f"ticks at {seen[1] if seen else None}")
+    return seen[0]
+
+
 def wait_for_editor_ready(desktop, editor, changed, what):
     """Until the editor's last command is over: its title says whether the sound is changed
     from the file's, and its progress windows are gone, so that keys reach it again."""
@@ -264,10 +340,23 @@ def burn_checked_tracks(desktop, window, tracks, shots):
         "no disc was written; recorder log:\n" + read_text(os.path.join(images, "recorder.log")))
 
     def job_over():
-        # The buttons are disabled while the job runs; the right one's caption, "Close", turns
-        # dark again once the job has ended and every message of it is in the memo.
-        caption = desktop.colours(dialog, (width - 80, height - 28, 60, 14))
-        return any(max(colour) < 0x60 for colour in caption)
+        # While the job runs the controls are disabled and the dialog grows by a progress row;
+        # the buttons' picture can lag behind, even show them enabled as before the click. So
+        # the end is read from one picture at the dialog's first size: the memo, empty before
+        # the click, holds the job's messages (the newest on top), and the controls above it
+        # are drawn enabled again, which they are only once the job has ended with every
+        # message in the memo; the right button's caption, "Close", is dark again too.
+        picture = desktop.picture(dialog)
+        if picture is None or picture[:2] != (width, height):
+            return False
+
+        def dark(x, y, box_width, box_height):
+            rgb = picture[2]
+            return any(max(rgb[(row * width + column) * 3:(row * width + column) * 3 + 3]) < 0x60
+                       for row in range(y, y + box_height) for column in range(x, x + box_width))
+
+        return (dark(width // 2 - 165, height // 2 - 30, 330, 20)
+                and dark(*DRIVE_NAME) and dark(width - 80, height - 28, 60, 14))
 
     assert desktop.wait_for(job_over, HANG), "the burn's job never ended"
     if shots:
@@ -312,9 +401,15 @@ def copy_paste_save_cycles(desktop, editor, track, cycles):
     (the collapsed selection) with the whole track, and the save writes that. Copy, Paste and
     Save each run in a progress window that takes no keys: the next key waits for its end."""
     desktop.activate(editor)
+    ruler = find_ruler(desktop, editor)
+    drawn = None
     for cycle in range(1, cycles + 1):
         before = read_wav(track)
         expected = before[:-4] + before
+        # Select All and End go by the length of the editor's last overview: the last paste's
+        # sound, saved and read again, may not have had one yet.
+        drawn = wait_for_length_drawn(desktop, editor, ruler, len(before) // 4, drawn,
+                                      f"cycle {cycle}")
         copied = clipboard_file(desktop)
         desktop.keys_to_focus("ctrl+a", "ctrl+c")
         assert desktop.wait_for(lambda: clipboard_file(desktop) != copied, HANG), (
