@@ -282,6 +282,13 @@ class Desktop:
             return None
         return int(header.group(1)), int(header.group(2)), result.stdout[header.end():]
 
+    @staticmethod
+    def pixel(picture, x, y):
+        """The (red, green, blue) bytes of a picture's pixel at x, y."""
+        width, _, rgb = picture
+        at = (y * width + x) * 3
+        return rgb[at:at + 3]
+
     def colours(self, window, box=None):
         """How many pixels of each (red, green, blue) colour the window shows, or the part of it
         in box (x, y, width, height); empty when the window cannot be read."""

@@ -191,10 +191,9 @@ def find_ruler(desktop, editor):
     as nothing under it is black."""
     picture = desktop.picture(editor)
     assert picture, "the editor cannot be read"
-    width, height, rgb = picture
+    width, height, _ = picture
     for y in range(height - 1, RULER_HEIGHT - 2, -1):
-        black = [x for x in range(width)
-                 if rgb[(y * width + x) * 3:(y * width + x) * 3 + 3] == RULER_BACKGROUND]
+        black = [x for x in range(width) if desktop.pixel(picture, x, y) == RULER_BACKGROUND]
         if len(black) > width // 2:
             return black[0], y - RULER_HEIGHT + 1, black[-1] - black[0] + 1, RULER_HEIGHT
     raise AssertionError("the editor shows no time ruler")
@@ -244,7 +243,7 @@ def wait_for_length_drawn(desktop, editor, ruler, frames, before, what):
         if picture is None:
             return False
         width, _, rgb = picture
-        ticks = [x for x in range(width) if rgb[x * 3:x * 3 + 3] == TICK_COLOUR]
+        ticks = [x for x in range(width) if desktop.pixel(picture, x, 0) == TICK_COLOUR]
         seen[:] = [rgb, ticks]
         return rgb != before and ruler_fits(ticks, width, frames)
 
@@ -351,8 +350,7 @@ def burn_checked_tracks(desktop, window, tracks, shots):
             return False
 
         def dark(x, y, box_width, box_height):
-            rgb = picture[2]
-            return any(max(rgb[(row * width + column) * 3:(row * width + column) * 3 + 3]) < 0x60
+            return any(max(desktop.pixel(picture, column, row)) < 0x60
                        for row in range(y, y + box_height) for column in range(x, x + box_width))
 
         return (dark(width // 2 - 165, height // 2 - 30, 330, 20)

@@ -9,6 +9,7 @@
 #include "engine/formats/TTaskExportOgg.h"
 #include "engine/formats/TTaskImportOgg.h"
 #include "engine/tasks/TWriteBehind.h"
+#include "tests/engine/effects/RandomValues.h"
 #include "tests/engine/formats/OggWavTestTools.h"
 #include "tests/engine/tasks/ChainRunner.h"
 #include "tests/engine/tasks/TaskTestFiles.h"
@@ -21,7 +22,6 @@
 #include <memory>
 #include <optional>
 #include <ostream>
-#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -100,12 +100,9 @@ constexpr std::uint32_t s_nRate = 44100;
 // Seeded noise: the encoders give it their highest rates, so each block adds much.
 std::vector<std::int16_t> Noise(std::uint32_t nSeconds)
 {
-    std::mt19937 random(1234);
-    std::uniform_int_distribution<int> sample(-20000, 20000);
-    std::vector<std::int16_t> samples(std::size_t(2) * s_nRate * nSeconds);
-    for (std::int16_t &value : samples)
-        value = static_cast<std::int16_t>(sample(random));
-    return samples;
+    const std::vector<double> values =
+        RandomValues(std::size_t(2) * s_nRate * nSeconds, 1234, 20000);
+    return std::vector<std::int16_t>(values.begin(), values.end());
 }
 
 void WriteNoiseTrack(const std::string &path, std::uint32_t nSeconds)
